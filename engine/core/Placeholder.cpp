@@ -1,0 +1,1 @@
+namespace zn { int skeletonPlaceholder() { return 0; } }
