@@ -1,0 +1,5 @@
+#include "EventCoin.h"
+
+EventCoin::EventCoin() {
+  setType(COIN_EVENT);
+}

@@ -1,0 +1,5 @@
+#include "EventLife.h"
+
+EventLife::EventLife() {
+  setType(LIFE_EVENT);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/Event.h"
+
+#include <string>
+
+inline const std::string LIFE_EVENT = "life";
+
+// The player gains a life.
+class EventLife : public zn::Event {
+public:
+  EventLife();
+};

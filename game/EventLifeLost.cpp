@@ -1,0 +1,5 @@
+#include "EventLifeLost.h"
+
+EventLifeLost::EventLifeLost() {
+  setType(LIFE_LOST_EVENT);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/Event.h"
+
+#include <string>
+
+inline const std::string LIFE_LOST_EVENT = "life_lost";
+
+// The player has lost a life.
+class EventLifeLost : public zn::Event {
+public:
+  EventLifeLost();
+};

@@ -1,0 +1,5 @@
+#include "EventMap.h"
+
+EventMap::EventMap() {
+  setType(MAP_EVENT);
+}
