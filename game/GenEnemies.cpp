@@ -1,0 +1,7 @@
+#include "GenEnemies.h"
+
+#include "objects/Object.h"
+
+void genEnemies() {}
+
+void placeObject(zn::Object *, int) {}

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace zn {
+class Object;
+}
+
+// Spawns the enemies of a new floor (the floor count of the room registry, already advanced).
+void genEnemies();
+
+// The free-place search shared by spawned enemies and room items: starting on the bottom row
+// at the given column, climb 5 rows at a time until the object overlaps no solid object. An
+// object that had to climb above row 0 is marked for deletion. Sets the object's position.
+void placeObject(zn::Object *p_object, int first_column);
