@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Weapon.h"
+#include "objects/Object.h"
+
+// The knight's sword stroke: lasts 10 steps, then turns back into a SwordGuy.
+class AttackGuy : public zn::Object {
+private:
+  int time_to_live;
+  bool counting;
+  Weapon *weapon;
+  int attack;
+  int lives;
+
+public:
+  // Takes only the position of the player object.
+  AttackGuy(const zn::Object *p_player, Weapon *p_weapon, int new_lives);
+  ~AttackGuy() override;
+
+  int eventHandler(const zn::Event *p_event) override;
+
+  Weapon *getWeapon() const;
+  // The weapon's attack when the stroke began.
+  int getAttack() const;
+  int getLives() const;
+  int getTimeToLive() const;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "objects/ViewObject.h"
+
+// The start screen: shows the title and waits for P (play) or Q (quit).
+class GameStart : public zn::ViewObject {
+public:
+  GameStart();
+
+  int eventHandler(const zn::Event *p_event) override;
+  // Draws the title sprite as a plain object does, not the view object's text.
+  int draw() override;
+
+  // Builds the first room, the player, the first chest and the head-up display.
+  void start();
+};

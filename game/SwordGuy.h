@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Weapon.h"
+#include "core/Vector.h"
+#include "objects/Object.h"
+
+namespace zn {
+class EventKeyboard;
+class EventCollision;
+} // namespace zn
+
+// The knight in its normal stance: walks, picks things up, can be hurt, and hands
+// over to an AttackGuy (Space) or a BlockGuy (B).
+class SwordGuy : public zn::Object {
+private:
+  int move_slowdown;
+  int move_countdown;
+  bool has_weapon;
+  Weapon *weapon;
+  int lives;
+  // Set once this object has handed the knight to a stroke or block stance; from then
+  // on it only waits for its deletion and ignores further input.
+  bool handed_over;
+
+  void sendMoved();
+  void handleStep();
+  void handleLoot(const zn::Event *p_event);
+  void handlePowerUp(const zn::Event *p_event);
+  void loseLife(bool write_log);
+
+public:
+  // The first player object, at (x, y); starts the background music.
+  SwordGuy(int x, int y);
+  // Every later player object, taking over weapon and lives from a stance object.
+  SwordGuy(const zn::Vector &position, Weapon *p_weapon, int new_lives);
+
+  int eventHandler(const zn::Event *p_event) override;
+
+  void keyboard(const zn::EventKeyboard *p_keyboard_event);
+  void collide(const zn::EventCollision *p_collision_event);
+  void moveX(int dx);
+  void moveY(int dy);
+  void changeRoom();
+
+  int getLives() const;
+  Weapon *getWeapon() const;
+  bool hasWeapon() const;
+  int getMoveCountdown() const;
+};
