@@ -14,3 +14,10 @@ public:
   // Builds the first room, the player, the first chest and the head-up display.
   void start();
 };
+
+// Loads every sprite, sound and the music of the game under its label, from the asset
+// folders beside the working directory.
+void loadResources();
+
+// Puts the pause object (right Shift) and the start screen into the world.
+void populateWorld();

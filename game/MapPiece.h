@@ -25,6 +25,8 @@ private:
   void makeRandomRoom();
   void setBackground(const std::string &name);
   void addWall(const std::string &id, int x, int y);
+  void makeLowEntryWalls();
+  void makeHighEntryWalls();
 
 public:
   // FIRST_ROOM makes "corridor-0"; RANDOM_ROOM re-seeds the generator and picks one of

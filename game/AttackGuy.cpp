@@ -1,0 +1,61 @@
+#include "AttackGuy.h"
+
+#include "EventLife.h"
+#include "SwordGuy.h"
+#include "core/EventCollision.h"
+#include "core/EventStep.h"
+#include "world/WorldManager.h"
+
+AttackGuy::AttackGuy(const zn::Object *p_player, Weapon *p_weapon, int new_lives)
+    : time_to_live(10), counting(true), weapon(p_weapon), attack(0), lives(new_lives) {
+  setSprite("attack");
+  setType("Attack");
+  if (p_player != nullptr)
+    setPosition(p_player->getPosition());
+  registerInterest(zn::STEP_EVENT);
+  registerInterest(zn::COLLISION_EVENT);
+  // A life gained during the stroke belongs to the knight that comes after it.
+  registerInterest(LIFE_EVENT);
+  attack = weapon != nullptr ? weapon->attack : 0;
+}
+
+AttackGuy::~AttackGuy() {
+  // The world's shut-down deletes every object; no new knight is made then.
+  if (zn::WorldManager::getInstance().isStarted())
+    new SwordGuy(getPosition(), weapon, lives);
+}
+
+int AttackGuy::eventHandler(const zn::Event *p_event) {
+  const std::string type = p_event->getType();
+  if (type == zn::STEP_EVENT) {
+    if (counting) {
+      time_to_live--;
+      if (time_to_live <= 0)
+        zn::WorldManager::getInstance().markForDelete(this);
+    }
+    return 1;
+  }
+  if (type == zn::COLLISION_EVENT)
+    return 1; // The enemy applies the hit.
+  if (type == LIFE_EVENT) {
+    lives++;
+    return 1;
+  }
+  return 0;
+}
+
+Weapon *AttackGuy::getWeapon() const {
+  return weapon;
+}
+
+int AttackGuy::getAttack() const {
+  return attack;
+}
+
+int AttackGuy::getLives() const {
+  return lives;
+}
+
+int AttackGuy::getTimeToLive() const {
+  return time_to_live;
+}

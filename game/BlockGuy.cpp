@@ -1,0 +1,47 @@
+#include "BlockGuy.h"
+
+#include "EventLife.h"
+#include "SwordGuy.h"
+#include "display/EventKeyboard.h"
+#include "world/WorldManager.h"
+
+BlockGuy::BlockGuy(const zn::Object *p_player, Weapon *p_weapon, int new_lives)
+    : weapon(p_weapon), lives(new_lives) {
+  setSprite("block");
+  setType("Block");
+  if (p_player != nullptr)
+    setPosition(p_player->getPosition());
+  registerInterest(zn::KEYBOARD_EVENT);
+  // A life gained during the block belongs to the knight that comes after it.
+  registerInterest(LIFE_EVENT);
+}
+
+BlockGuy::~BlockGuy() {
+  // The world's shut-down deletes every object; no new knight is made then.
+  if (zn::WorldManager::getInstance().isStarted())
+    new SwordGuy(getPosition(), weapon, lives);
+}
+
+int BlockGuy::eventHandler(const zn::Event *p_event) {
+  const std::string type = p_event->getType();
+  if (type == zn::KEYBOARD_EVENT) {
+    const zn::EventKeyboard *p_keyboard = dynamic_cast<const zn::EventKeyboard *>(p_event);
+    if (p_keyboard != nullptr && p_keyboard->getKey() == zn::Key::B &&
+        p_keyboard->getKeyboardAction() == zn::KeyboardAction::KEY_RELEASED)
+      zn::WorldManager::getInstance().markForDelete(this);
+    return 1;
+  }
+  if (type == LIFE_EVENT) {
+    lives++;
+    return 1;
+  }
+  return 0;
+}
+
+Weapon *BlockGuy::getWeapon() const {
+  return weapon;
+}
+
+int BlockGuy::getLives() const {
+  return lives;
+}

@@ -1,0 +1,21 @@
+// Torv: a dungeon crawl through a chain of corridor rooms, on the Zintar engine.
+
+#include "GameStart.h"
+#include "core/GameManager.h"
+#include "core/LogManager.h"
+#include "effects/Splash.h"
+
+int main() {
+  zn::GameManager &game_manager = zn::GameManager::getInstance();
+  if (game_manager.startUp() != 0) {
+    zn::LogManager::getInstance().writeLog("Error starting game manager!");
+    game_manager.shutDown();
+    return 0;
+  }
+  zn::LogManager::getInstance().setFlush(true);
+  zn::splash();
+  loadResources();
+  populateWorld();
+  game_manager.run();
+  return 0;
+}
