@@ -1,1 +1,0 @@
-namespace zn { int skeletonPlaceholder() { return 0; } }
