@@ -12,7 +12,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "core/Config.h"
 #include "core/LogManager.h"
+#include "core/Match.h"
 #include "network/EventNetwork.h"
 
 namespace zn {
@@ -56,6 +58,16 @@ int peekSize(int fd, std::int32_t &size) {
   if (got < 0)
     return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
   return got == static_cast<ssize_t>(sizeof(size)) ? 1 : 0;
+}
+
+// The `network_address` setting of the configuration, or the loopback address.
+std::string configuredAddress() {
+  const std::string text = Config::getInstance().getConfigText();
+  if (text.empty())
+    return DEFAULT_NETWORK_ADDRESS;
+  match(text, "");
+  const std::string address = match("", "network_address");
+  return address.empty() ? DEFAULT_NETWORK_ADDRESS : address;
 }
 
 } // namespace
@@ -281,7 +293,7 @@ int NetworkManager::setServer(const std::string &port) {
     log.writeLog("NetworkManager::setServer(): Error! Already set up as server.");
     return -1;
   }
-  const std::string address = DEFAULT_NETWORK_ADDRESS;
+  const std::string address = configuredAddress();
   const std::string service = port.empty() ? DEFAULT_PORT : port;
 
   addrinfo hints{};

@@ -33,16 +33,18 @@ public:
   // the minimum cycle time), reporting those that end.
   void cycle(int budget);
 
-  // Registers a search; its object should own it through Object::setPathFind.
-  // -1 for a null pointer or when the manager is not started.
+  // Registers a search (again and again if asked); its object should own it
+  // through Object::setPathFind. -1 for a null pointer.
   int addPathFind(PathFind *p_path_find);
 
   // Removes every occurrence of the search; -1 for null or one not registered.
   int removePathFind(PathFind *p_path_find);
 
   // Starts a search that takes the object to a position, or to another object.
-  // Any search the object already had is dropped. The object keeps its speed:
-  // it follows the path once found, at whatever speed it has. 0 or -1.
+  // The start is the cell nearest the object's position, the goal the cell
+  // nearest the position (or the target's). Any search the object already had
+  // is dropped. The object keeps its speed while it waits, and follows the path
+  // once found at whatever speed it has. 0, or -1 (null object, not started).
   int moveTo(Object *p_object, Vector where);
   int moveTo(Object *p_object, Object *p_target);
 

@@ -1,0 +1,332 @@
+#include "objects/PathFind.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Geometry.h"
+#include "core/LogManager.h"
+#include "objects/Object.h"
+#include "world/ObjectList.h"
+#include "world/ObjectListIterator.h"
+#include "world/WorldManager.h"
+
+namespace zn {
+
+namespace {
+
+// Length of a step (dx, dy) or of the straight line to the goal: worked out in
+// double precision and stored as float, so both searches add the same values.
+float straightLength(int dx, int dy) {
+  return static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+}
+
+// The world boundary's size in whole cells (truncated).
+void boundaryCells(int &width, int &height) {
+  const Box boundary = WorldManager::getInstance().getBoundary();
+  width = static_cast<int>(boundary.getHorizontal());
+  height = static_cast<int>(boundary.getVertical());
+}
+
+Vector cellPosition(PathCell cell) {
+  return Vector(static_cast<float>(cell.x), static_cast<float>(cell.y));
+}
+
+// Heap order: the top is the entry the list walk would choose, the lowest f
+// and, among equal f, the one appended to the open list last.
+bool comesAfter(float f_a, std::uint32_t order_a, float f_b, std::uint32_t order_b) {
+  if (f_a != f_b)
+    return f_a > f_b;
+  return order_a < order_b;
+}
+
+enum : signed char { UNKNOWN = -1, FREE = 0, BLOCKED = 1 };
+
+} // namespace
+
+PathFind::PathFind(Object *p_object, PathCell start_cell, PathCell goal_cell, Object *p_target,
+                   PathSearch how)
+    : object(p_object), target(p_target), start(start_cell), goal(goal_cell), width(0), height(0),
+      found(false), search(how), open_count(0), next_open_order(0), cache_centre{0, 0} {
+  int boundary_width = 0;
+  int boundary_height = 0;
+  boundaryCells(boundary_width, boundary_height);
+  if (boundary_width > 0 && boundary_height > 0) {
+    width = boundary_width;
+    height = boundary_height;
+    node_graph.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                      PathNode());
+  }
+  if (inGraph(start)) {
+    PathNode &first = node(start);
+    first.g = 0;
+    first.f = distanceToGoal(start);
+  }
+  std::fill(&blocked_cache[0][0], &blocked_cache[0][0] + 9, UNKNOWN);
+}
+
+PathFind::~PathFind() = default;
+
+bool PathFind::inGraph(PathCell cell) const {
+  return cell.x >= 0 && cell.x < width && cell.y >= 0 && cell.y < height;
+}
+
+PathNode &PathFind::node(PathCell cell) {
+  return node_graph[static_cast<std::size_t>(cell.y) * width + cell.x];
+}
+
+PathNode PathFind::getNode(PathCell cell) const {
+  if (!inGraph(cell))
+    return PathNode();
+  return node_graph[static_cast<std::size_t>(cell.y) * width + cell.x];
+}
+
+float PathFind::distanceToGoal(PathCell cell) const {
+  return straightLength(cell.x - goal.x, cell.y - goal.y);
+}
+
+// A cell is blocked when the first HARD object the object would meet there
+// does not cover the goal point. SOFT objects never block.
+bool PathFind::isBlocked(PathCell cell) const {
+  const ObjectList collisions =
+      WorldManager::getInstance().getCollisions(object, cellPosition(cell));
+  ObjectListIterator li(&collisions);
+  for (li.first(); !li.isDone(); li.next()) {
+    const Object *p_other = li.currentObject();
+    if (p_other->getSolidness() != HARD)
+      continue;
+    return !boxContainsPosition(getWorldBox(p_other), cellPosition(goal));
+  }
+  return false;
+}
+
+// isBlocked for a cell next to cache_centre, asked at most once per step.
+bool PathFind::isBlockedNear(PathCell cell) {
+  const int dx = cell.x - cache_centre.x;
+  const int dy = cell.y - cache_centre.y;
+  if (dx < -1 || dx > 1 || dy < -1 || dy > 1)
+    return isBlocked(cell);
+  signed char &answer = blocked_cache[dy + 1][dx + 1];
+  if (answer == UNKNOWN)
+    answer = isBlocked(cell) ? BLOCKED : FREE;
+  return answer == BLOCKED;
+}
+
+PathCell PathFind::chooseByListWalk() const {
+  PathCell current = start;
+  float best = INFINITY;
+  for (auto it = open_list.rbegin(); it != open_list.rend(); ++it) {
+    const float f = node_graph[static_cast<std::size_t>(it->y) * width + it->x].f;
+    if (f < best) {
+      best = f;
+      current = *it;
+    }
+  }
+  return current;
+}
+
+PathCell PathFind::chooseFromHeap() {
+  auto after = [](const OpenEntry &a, const OpenEntry &b) {
+    return comesAfter(a.f, a.open_order, b.f, b.open_order);
+  };
+  while (!open_heap.empty()) {
+    std::pop_heap(open_heap.begin(), open_heap.end(), after);
+    const OpenEntry top = open_heap.back();
+    open_heap.pop_back();
+    const PathNode &candidate = node(top.cell);
+    // Entries left behind by a lowered f, or by a cell since closed, are stale.
+    if (candidate.is_open && candidate.f == top.f)
+      return top.cell;
+  }
+  return start;
+}
+
+PathCell PathFind::chooseCurrent() {
+  return search == PathSearch::LIST_WALK ? chooseByListWalk() : chooseFromHeap();
+}
+
+bool PathFind::isClosed(PathCell cell) const {
+  if (search == PathSearch::LIST_WALK)
+    return std::find(closed_list.begin(), closed_list.end(), cell) != closed_list.end();
+  return node_graph[static_cast<std::size_t>(cell.y) * width + cell.x].is_closed;
+}
+
+bool PathFind::isOpen(PathCell cell) const {
+  if (search == PathSearch::LIST_WALK)
+    return std::find(open_list.begin(), open_list.end(), cell) != open_list.end();
+  return node_graph[static_cast<std::size_t>(cell.y) * width + cell.x].is_open;
+}
+
+void PathFind::closeCell(PathCell cell) {
+  if (search == PathSearch::LIST_WALK) {
+    auto it = std::find(open_list.begin(), open_list.end(), cell);
+    if (it != open_list.end())
+      open_list.erase(it);
+  } else {
+    PathNode &closing = node(cell);
+    if (closing.is_open) {
+      closing.is_open = false;
+      --open_count;
+    }
+    closing.is_closed = true;
+  }
+  closed_list.push_back(cell);
+}
+
+void PathFind::appendOpen(PathCell cell) {
+  PathNode &opening = node(cell);
+  opening.open_order = next_open_order++;
+  if (search == PathSearch::LIST_WALK) {
+    open_list.push_back(cell);
+    return;
+  }
+  opening.is_open = true;
+  ++open_count;
+}
+
+void PathFind::expand(PathCell current) {
+  int boundary_width = 0;
+  int boundary_height = 0;
+  boundaryCells(boundary_width, boundary_height);
+  const int limit_x = std::min(boundary_width, width);
+  const int limit_y = std::min(boundary_height, height);
+
+  cache_centre = current;
+  std::fill(&blocked_cache[0][0], &blocked_cache[0][0] + 9, UNKNOWN);
+  const float current_g = node(current).g;
+
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      if (dx == 0 && dy == 0)
+        continue;
+      const PathCell next{current.x + dx, current.y + dy};
+      if (next.x < 0 || next.x >= limit_x || next.y < 0 || next.y >= limit_y)
+        continue;
+      if (isClosed(next))
+        continue;
+      if (isBlockedNear(next))
+        continue;
+      // A diagonal step may pass one blocked corner, not two.
+      if (dx != 0 && dy != 0 && isBlockedNear(PathCell{current.x + dx, current.y}) &&
+          isBlockedNear(PathCell{current.x, current.y + dy}))
+        continue;
+
+      const float g = straightLength(dx, dy) + current_g;
+      PathNode &reached = node(next);
+      const bool was_open = isOpen(next);
+      if (was_open && g > reached.g)
+        continue;
+      if (!was_open)
+        appendOpen(next);
+      const float old_f = reached.f;
+      reached.parent = current;
+      reached.g = g;
+      reached.f = g + distanceToGoal(next);
+      if (search == PathSearch::INDEXED && (!was_open || reached.f != old_f)) {
+        open_heap.push_back(OpenEntry{reached.f, reached.open_order, next});
+        std::push_heap(open_heap.begin(), open_heap.end(),
+                       [](const OpenEntry &a, const OpenEntry &b) {
+                         return comesAfter(a.f, a.open_order, b.f, b.open_order);
+                       });
+      }
+    }
+  }
+}
+
+int PathFind::cycleOnce() {
+  if (node_graph.empty()) {
+    LogManager::getInstance().writeLog(
+        "PathFind::cycleOnce(): node graph not allocated.  Cannot find path.");
+    return 0;
+  }
+  const PathCell current = chooseCurrent();
+  if (!inGraph(current)) {
+    // Only the start can lie outside the graph: the search cannot begin there.
+    LogManager::getInstance().writeLog(
+        "PathFind::cycleOnce(): start (%d, %d) outside the world.  Cannot find path.", current.x,
+        current.y);
+    return 0;
+  }
+  closeCell(current);
+
+  if (current == goal)
+    found = true;
+  if (target != nullptr && boxIntersectsBox(getWorldBox(object, cellPosition(current)),
+                                            getWorldBox(target, cellPosition(goal)))) {
+    found = true;
+    goal = current;
+  }
+  if (found)
+    return 2;
+
+  expand(current);
+  const bool any_open = search == PathSearch::LIST_WALK ? !open_list.empty() : open_count > 0;
+  return any_open ? 1 : 0;
+}
+
+Path PathFind::getPath() const {
+  Path path;
+  if (!found || !inGraph(goal))
+    return path;
+  std::vector<Vector> nodes;
+  PathCell cell = goal;
+  // Every parent was expanded before its child, so the walk reaches the start;
+  // the bound only guards against a graph that was never filled in.
+  const std::size_t most = node_graph.size();
+  while (cell != start && nodes.size() < most) {
+    nodes.push_back(cellPosition(cell));
+    const PathCell parent = getNode(cell).parent;
+    if (!inGraph(parent))
+      return Path();
+    cell = parent;
+  }
+  if (cell != start)
+    return Path();
+  nodes.push_back(cellPosition(start));
+  std::reverse(nodes.begin(), nodes.end());
+  path.setNodes(nodes);
+  return path;
+}
+
+Object *PathFind::getObject() const {
+  return object;
+}
+
+Object *PathFind::getTarget() const {
+  return target;
+}
+
+PathCell PathFind::getStart() const {
+  return start;
+}
+
+PathCell PathFind::getGoal() const {
+  return goal;
+}
+
+bool PathFind::isFound() const {
+  return found;
+}
+
+bool PathFind::hasNodeGraph() const {
+  return !node_graph.empty();
+}
+
+std::vector<PathCell> PathFind::getOpenList() const {
+  if (search == PathSearch::LIST_WALK)
+    return open_list;
+  std::vector<PathCell> cells;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (getNode(PathCell{x, y}).is_open)
+        cells.push_back(PathCell{x, y});
+  std::sort(cells.begin(), cells.end(), [this](PathCell a, PathCell b) {
+    return getNode(a).open_order < getNode(b).open_order;
+  });
+  return cells;
+}
+
+const std::vector<PathCell> &PathFind::getClosedList() const {
+  return closed_list;
+}
+
+} // namespace zn
