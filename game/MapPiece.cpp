@@ -26,6 +26,11 @@ MapPiece::MapPiece(RoomKind kind) : start_x(0), start_y(0) {
     makeFirstRoom();
 }
 
+MapPiece::MapPiece(int layout) : start_x(0), start_y(0) {
+  setAltitude(0);
+  makeLayout(layout);
+}
+
 void MapPiece::setBackground(const std::string &name) {
   map_name = name;
   setSprite(map_name);
@@ -53,7 +58,12 @@ void MapPiece::makeFirstRoom() {
 void MapPiece::makeRandomRoom() {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   setAltitude(0);
-  const int r = std::rand();
+  makeLayout(std::rand());
+}
+
+void MapPiece::makeLayout(int r) {
+  // rand() is never negative; a negative number from a caller picks layout -r % 10.
+  const int layout = r < 0 ? -(r % 10) : r % 10;
   const float W = worldWidth();
   const float H = worldHeight();
   const int mid_x = cell(W * 0.5f);
@@ -61,7 +71,7 @@ void MapPiece::makeRandomRoom() {
   setSolidness(zn::Solidness::SPECTRAL);
   setPosition(zn::Vector(W * 0.5f, H * 0.5f));
   start_x = 2;
-  switch (r % 10) {
+  switch (layout) {
   case 0:
     start_y = cell(H * 0.5f);
     setBackground("corridor-1");
@@ -80,7 +90,7 @@ void MapPiece::makeRandomRoom() {
   case 2:
   case 9:
     start_y = 8;
-    setBackground(r % 10 == 2 ? "corridor-3" : "corridor-10");
+    setBackground(layout == 2 ? "corridor-3" : "corridor-10");
     addWall("3A", mid_x, 2);
     addWall("3C", 15, cell(H * 0.5f + 5));
     addWall("3B", cell(W - 28), 12);

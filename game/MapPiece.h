@@ -23,6 +23,7 @@ private:
 
   void makeFirstRoom();
   void makeRandomRoom();
+  void makeLayout(int layout);
   void setBackground(const std::string &name);
   void addWall(const std::string &id, int x, int y);
   void makeLowEntryWalls();
@@ -32,6 +33,9 @@ public:
   // FIRST_ROOM makes "corridor-0"; RANDOM_ROOM re-seeds the generator and picks one of
   // the ten corridor layouts.
   explicit MapPiece(RoomKind kind = FIRST_ROOM);
+  // A room of the given corridor layout (0 to 9, as the random draw picks it) without
+  // re-seeding; the variants of layouts 4 and 8 still come from the next rand() value.
+  explicit MapPiece(int layout);
 
   int getStartX() const;
   int getStartY() const;

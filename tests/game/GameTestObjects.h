@@ -1,0 +1,53 @@
+#pragma once
+
+// Small objects that the game tests put into the world to watch or provoke the game.
+
+#include "EventMoved.h"
+#include "EventWeapon.h"
+#include "objects/Object.h"
+
+#include <string>
+#include <vector>
+
+// Records every event of the given types that reaches it (through the world manager),
+// with the position of "move" events and the weapon of "weapon" events.
+class EventRecorder : public zn::Object {
+public:
+  std::vector<std::string> received;
+  std::vector<zn::Vector> moves;
+  std::vector<Weapon *> weapons;
+
+  explicit EventRecorder(const std::vector<std::string> &types) {
+    setType("Recorder");
+    setSolidness(zn::Solidness::SPECTRAL);
+    for (const std::string &type : types)
+      registerInterest(type);
+  }
+
+  int eventHandler(const zn::Event *p_event) override {
+    received.push_back(p_event->getType());
+    if (const EventMoved *p_moved = dynamic_cast<const EventMoved *>(p_event))
+      moves.push_back(p_moved->getPosition());
+    if (const EventWeapon *p_weapon = dynamic_cast<const EventWeapon *>(p_event))
+      weapons.push_back(p_weapon->getWeapon());
+    return 1;
+  }
+
+  int count(const std::string &type) const {
+    int n = 0;
+    for (const std::string &name : received)
+      n += name == type ? 1 : 0;
+    return n;
+  }
+};
+
+// A solid object of a chosen type (an "Enemy", a "Fireball", a "Skull") at a place.
+class Dummy : public zn::Object {
+public:
+  Dummy(const std::string &type, zn::Vector position,
+        zn::Solidness solidness = zn::Solidness::SOFT) {
+    setType(type);
+    setSolidness(solidness);
+    setPosition(position);
+  }
+};

@@ -1,0 +1,111 @@
+#include "support/GameHarness.h"
+
+#include "core/EventStep.h"
+#include "core/GameManager.h"
+#include "display/InputManager.h"
+#include "objects/Object.h"
+#include "support/TestPaths.h"
+#include "world/ObjectList.h"
+#include "world/ObjectListIterator.h"
+#include "world/SceneGraph.h"
+#include "world/WorldManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zn_test {
+
+namespace {
+
+void linkAssetFolder(const std::string &temp_dir, const std::string &name) {
+  const std::string target = sourceDir() + "/" + name;
+  const std::string link_path = temp_dir + "/" + name;
+  if (symlink(target.c_str(), link_path.c_str()) != 0)
+    ADD_FAILURE() << "cannot link " << link_path << " to " << target;
+}
+
+void collect(const zn::ObjectList &list, const std::string &type,
+             std::vector<zn::Object *> &found) {
+  zn::ObjectListIterator it(&list);
+  for (it.first(); !it.isDone(); it.next())
+    if (it.currentObject()->getType() == type)
+      found.push_back(it.currentObject());
+}
+
+} // namespace
+
+GameHarness::GameHarness(bool with_assets, const std::string &extra_config) {
+  temp_dir = makeTempDir();
+  log_path = temp_dir + "/game.log";
+  const std::string run_dir = temp_dir + "/run";
+  mkdir(run_dir.c_str(), 0755);
+  if (with_assets) {
+    linkAssetFolder(temp_dir, "torvsprites");
+    linkAssetFolder(temp_dir, "torvsounds");
+  }
+  if (chdir(run_dir.c_str()) != 0)
+    ADD_FAILURE() << "cannot enter " << run_dir;
+  const std::string config_path = temp_dir + "/zn-config.txt";
+  writeFile(config_path, "headless:true,\nwindow_horizontal_chars:100,\n"
+                         "window_vertical_chars:30,\nframe_time:1,\n" +
+                             extra_config + "\n");
+  setenv("ZINTAR_CONFIG", config_path.c_str(), 1);
+  setenv("ZINTAR_LOG", log_path.c_str(), 1);
+  is_started = zn::GameManager::getInstance().startUp() == 0;
+}
+
+void GameHarness::key(zn::Key key, zn::KeyboardAction action) {
+  zn::EventKeyboard event;
+  event.setKey(key);
+  event.setKeyboardAction(action);
+  zn::InputManager::getInstance().onEvent(&event);
+}
+
+void GameHarness::step() {
+  zn::EventStep event(++step_count);
+  zn::GameManager::getInstance().onEvent(&event);
+  zn::WorldManager::getInstance().update();
+}
+
+void GameHarness::frame(zn::Key key_value, zn::KeyboardAction action) {
+  key(key_value, action);
+  step();
+}
+
+void GameHarness::steps(int n) {
+  for (int i = 0; i < n; i++)
+    step();
+}
+
+std::vector<zn::Object *> GameHarness::objects(const std::string &type) const {
+  std::vector<zn::Object *> found;
+  zn::SceneGraph &scene_graph = zn::WorldManager::getInstance().getSceneGraph();
+  collect(scene_graph.activeObjects(), type, found);
+  collect(scene_graph.inactiveObjects(), type, found);
+  return found;
+}
+
+zn::Object *GameHarness::only(const std::string &type) const {
+  const std::vector<zn::Object *> found = objects(type);
+  return found.size() == 1 ? found.front() : nullptr;
+}
+
+std::string GameHarness::log() const {
+  return readFile(log_path);
+}
+
+int GameHarness::countLog(const std::string &text) const {
+  std::istringstream lines(log());
+  std::string line;
+  int count = 0;
+  while (std::getline(lines, line))
+    if (line.find(text) != std::string::npos)
+      count++;
+  return count;
+}
+
+} // namespace zn_test

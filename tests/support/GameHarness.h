@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/Vector.h"
+#include "display/EventKeyboard.h"
+
+#include <string>
+#include <vector>
+
+namespace zn {
+class Object;
+}
+
+namespace zn_test {
+
+// Starts the engine headless with a 100 x 30 world, its log and configuration in a fresh
+// temporary directory, and drives it frame by frame from a test: keyboard events go
+// through the input manager, then a step event through the game manager, then the
+// world's update (movement, collisions, deletions), as the game loop does.
+class GameHarness {
+public:
+  // extra_config is appended to the configuration ("key:value," items). With
+  // with_assets the working directory becomes <temp>/run beside links to the game's
+  // torvsprites/ and torvsounds/, so the game's relative asset paths resolve; without
+  // it, it becomes an empty <temp>/run, where no asset can be found.
+  explicit GameHarness(bool with_assets = false, const std::string &extra_config = "");
+
+  // Whether the game manager started.
+  bool started() const { return is_started; }
+
+  // Delivers one keyboard event to the objects interested in "zn-keyboard".
+  void key(zn::Key key, zn::KeyboardAction action);
+  // One frame after the input: the step event, then the world's update.
+  void step();
+  // A key event followed by the rest of the frame.
+  void frame(zn::Key key, zn::KeyboardAction action);
+  // n frames without input.
+  void steps(int n);
+
+  // Every object in the world (active and inactive) with this type.
+  std::vector<zn::Object *> objects(const std::string &type) const;
+  // The single object of this type, or null when there is none or more than one.
+  zn::Object *only(const std::string &type) const;
+
+  std::string dir() const { return temp_dir; }
+  std::string logPath() const { return log_path; }
+  std::string log() const;
+  // Number of lines of the log that contain the text.
+  int countLog(const std::string &text) const;
+
+private:
+  std::string temp_dir;
+  std::string log_path;
+  bool is_started = false;
+  int step_count = 0;
+};
+
+} // namespace zn_test
