@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/LogManager.h"
+#include "network/EventNetwork.h"
+#include "network/NetworkManager.h"
+#include "objects/Object.h"
+#include "support/NetTestClient.h"
+#include "support/TestPaths.h"
+
+namespace net_test {
+
+// What an object saw of one network event, and the table size at that moment.
+struct SeenEvent {
+  int label;
+  int index;
+  int bytes;
+  int connections_then;
+};
+
+// Records every network event it is sent.
+class NetRecorder : public zn::Object {
+public:
+  std::vector<SeenEvent> seen;
+
+  NetRecorder() { registerInterest(zn::NETWORK_EVENT); }
+
+  int eventHandler(const zn::Event *p_e) override {
+    if (p_e->getType() != zn::NETWORK_EVENT)
+      return 0;
+    const auto *p_net = dynamic_cast<const zn::EventNetwork *>(p_e);
+    if (p_net == nullptr)
+      return 0;
+    seen.push_back(SeenEvent{p_net->getLabel(), p_net->getSocketIndex(), p_net->getBytes(),
+                             zn::NetworkManager::getInstance().getNumConnections()});
+    return 1;
+  }
+
+  int count(int label) const {
+    int n = 0;
+    for (const SeenEvent &event : seen)
+      n += event.label == label ? 1 : 0;
+    return n;
+  }
+};
+
+// A started log (in a fresh directory) and network manager, and a recorder.
+class NetFixture : public ::testing::Test {
+protected:
+  std::string dir;
+  std::string log_path;
+  zn::NetworkManager &nm = zn::NetworkManager::getInstance();
+  std::unique_ptr<NetRecorder> recorder;
+
+  void SetUp() override {
+    dir = zn_test::makeTempDir();
+    ASSERT_FALSE(dir.empty());
+    log_path = dir + "/net.log";
+    setenv("ZINTAR_LOG", log_path.c_str(), 1);
+    setenv("ZINTAR_CONFIG", (dir + "/no-config.txt").c_str(), 1);
+    ASSERT_EQ(zn::LogManager::getInstance().startUp(), 0);
+    zn::LogManager::getInstance().setFlush(true);
+    ASSERT_EQ(nm.startUp(), 0);
+    recorder = std::make_unique<NetRecorder>();
+  }
+
+  void TearDown() override { recorder.reset(); }
+
+  std::string logText() const { return zn_test::readFile(log_path); }
+
+  int startServer() {
+    EXPECT_EQ(nm.setServer("0"), 0);
+    EXPECT_TRUE(nm.isServer());
+    return nm.getServerPort();
+  }
+
+  // Accepts the next waiting connection, polling; its index or -1.
+  int acceptOne() {
+    int index = -1;
+    zn_test::waitUntil([&] {
+      index = nm.accept();
+      return index >= 0;
+    });
+    return index;
+  }
+
+  // Waits until at least count bytes are waiting on the connection.
+  bool waitForBytes(int index, int count) {
+    return zn_test::waitUntil([&] { return nm.isData(index) >= count; });
+  }
+};
+
+} // namespace net_test
