@@ -1,14 +1,95 @@
 #include "Chest.h"
 
+#include "EventLoot.h"
+#include "EventMap.h"
+#include "GenEnemies.h"
+#include "RoomRegistry.h"
 #include "Weapon.h"
+#include "core/EventCollision.h"
+#include "world/WorldManager.h"
 
-Chest::Chest() : weapon(nullptr) {}
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+void reseedWithTime() {
+  srand(static_cast<unsigned int>(time(nullptr)));
+}
+
+// The better and the usual sword of a floor; the better one comes 31 times in 100.
+const char *swordForFloor(int floor) {
+  static const char *const better[] = {"Dull Swrd", "Avg Swrd", "Shrpnd Swrd", "Blssd Swrd",
+                                       "Dvne Swrd"};
+  static const char *const usual[] = {"Rsty Swrd", "Dull Swrd", "Avg Swrd", "Shrpnd Swrd",
+                                      "Blssd Swrd"};
+  if (floor <= 0) {
+    return "Rsty Swrd";
+  }
+  const int row = floor >= 40 ? 4 : floor / 10;
+  const int u = rand() % 100 + 1;
+  return u >= 70 ? better[row] : usual[row];
+}
+
+// Attack and durability ranges of each sword: base + rand() % span.
+struct SwordRange {
+  const char *name;
+  int attack_base, attack_span, durability_base, durability_span;
+};
+
+const SwordRange sword_ranges[] = {
+    {"Rsty Swrd", 2, 2, 2, 2},   {"Dull Swrd", 2, 2, 3, 2},  {"Avg Swrd", 2, 4, 6, 2},
+    {"Shrpnd Swrd", 2, 2, 7, 2}, {"Blssd Swrd", 4, 2, 7, 2}, {"Dvne Swrd", 6, 2, 9, 3},
+};
+
+void rollNamedSword(Weapon &weapon, const std::string &name) {
+  reseedWithTime();
+  for (const SwordRange &range : sword_ranges) {
+    if (name == range.name) {
+      weapon.attack = range.attack_base + rand() % range.attack_span;
+      weapon.durability = range.durability_base + rand() % range.durability_span;
+      weapon.name = name;
+      return;
+    }
+  }
+}
+
+} // namespace
+
+Chest::Chest() : weapon(nullptr) {
+  setAltitude(1);
+  setSprite("chest");
+  setSolidness(zn::SOFT);
+  placeObject(this, itemColumn());
+  weapon = rollSword(RoomRegistry::getInstance().getFloor());
+  registerInterest(zn::COLLISION_EVENT);
+  registerInterest(MAP_EVENT);
+}
 
 Chest::~Chest() {
+  // A sword never handed over is still the chest's.
   delete weapon;
 }
 
-int Chest::eventHandler(const zn::Event *) {
+int Chest::eventHandler(const zn::Event *p_e) {
+  if (p_e->getType() == zn::COLLISION_EVENT) {
+    const auto *p_collision = dynamic_cast<const zn::EventCollision *>(p_e);
+    if (!p_collision) {
+      return 0;
+    }
+    const bool by_player = p_collision->getObject1()->getType() == "Player" ||
+                           p_collision->getObject2()->getType() == "Player";
+    // Once the sword is taken the chest only waits for its deletion.
+    if (by_player && weapon) {
+      EventLoot loot(this);
+      zn::WorldManager::getInstance().onEvent(&loot);
+    }
+    return 1;
+  }
+  if (p_e->getType() == MAP_EVENT) {
+    zn::WorldManager::getInstance().markForDelete(this);
+    return 1;
+  }
   return 0;
 }
 
@@ -22,6 +103,9 @@ Weapon *Chest::takeWeapon() {
   return p_taken;
 }
 
-Weapon *Chest::rollSword(int) {
-  return new Weapon;
+Weapon *Chest::rollSword(int floor) {
+  Weapon *p_weapon = new Weapon{"DEFAULT", 1, 0};
+  reseedWithTime();
+  rollNamedSword(*p_weapon, swordForFloor(floor));
+  return p_weapon;
 }

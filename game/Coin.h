@@ -14,4 +14,7 @@ public:
   // Bursts into yellow particles.
   ~Coin() override;
   int eventHandler(const zn::Event *p_e) override;
+
+private:
+  bool picked_up = false;
 };

@@ -11,3 +11,9 @@ void genEnemies();
 // at the given column, climb 5 rows at a time until the object overlaps no solid object. An
 // object that had to climb above row 0 is marked for deletion. Sets the object's position.
 void placeObject(zn::Object *p_object, int first_column);
+
+// A random first column in the right half of the world, where enemies appear.
+int spawnColumn();
+
+// A random first column anywhere across the world, where items appear.
+int itemColumn();

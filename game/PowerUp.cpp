@@ -1,9 +1,60 @@
 #include "PowerUp.h"
 
-PowerUp::PowerUp() : is_up(true), affects_attack(true), amount(1) {}
+#include "EventPowerUp.h"
+#include "GenEnemies.h"
+#include "core/EventCollision.h"
+#include "core/EventOut.h"
+#include "effects/Particle.h"
+#include "resources/ResourceManager.h"
+#include "world/WorldManager.h"
 
-PowerUp::~PowerUp() {}
+#include <cstdlib>
+#include <ctime>
 
-int PowerUp::eventHandler(const zn::Event *) {
+PowerUp::PowerUp() : is_up(false), affects_attack(false), amount(0) {
+  setSprite("powerup");
+  setType("PowerUp");
+  setSolidness(zn::SOFT);
+  srand(static_cast<unsigned int>(time(nullptr)));
+  is_up = rand() % 2 != 0;
+  affects_attack = rand() % 2 != 0;
+  amount = is_up ? 1 + rand() % 5 : -(1 + rand() % 5);
+  placeObject(this, itemColumn());
+  registerInterest(zn::OUT_EVENT);
+}
+
+PowerUp::~PowerUp() {
+  // No particles while the world shuts down: they would outlive it.
+  if (zn::WorldManager::getInstance().isStarted()) {
+    zn::addParticles(1, getPosition(), 0.75f, is_up ? zn::GREEN : zn::RED);
+  }
+}
+
+int PowerUp::eventHandler(const zn::Event *p_e) {
+  zn::WorldManager &world_manager = zn::WorldManager::getInstance();
+  if (p_e->getType() == zn::COLLISION_EVENT) {
+    const auto *p_collision = dynamic_cast<const zn::EventCollision *>(p_e);
+    if (!p_collision) {
+      return 0;
+    }
+    const bool by_player = p_collision->getObject1()->getType() == "Player" ||
+                           p_collision->getObject2()->getType() == "Player";
+    // Applied once, even when touched again before the end of the frame.
+    if (by_player && !used) {
+      used = true;
+      EventPowerUp power_event(this);
+      world_manager.onEvent(&power_event);
+      const char *sound = is_up ? "pUp" : "pDown";
+      if (zn::Sound *p_sound = zn::ResourceManager::getInstance().getSound(sound)) {
+        p_sound->play();
+      }
+      world_manager.markForDelete(this);
+    }
+    return 1;
+  }
+  if (p_e->getType() == zn::OUT_EVENT) {
+    world_manager.markForDelete(this);
+    return 1;
+  }
   return 0;
 }

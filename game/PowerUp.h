@@ -18,4 +18,5 @@ private:
   bool is_up;
   bool affects_attack;
   int amount;
+  bool used = false;
 };

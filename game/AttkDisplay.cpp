@@ -1,0 +1,17 @@
+#include "AttkDisplay.h"
+
+#include "EventWeapon.h"
+
+int AttkDisplay::eventHandler(const zn::Event *p_e) {
+  if (zn::ViewObject::eventHandler(p_e)) {
+    return 1;
+  }
+  if (p_e->getType() != WEAPON_EVENT) {
+    return 0;
+  }
+  const auto *p_weapon_event = dynamic_cast<const EventWeapon *>(p_e);
+  if (p_weapon_event && p_weapon_event->getWeapon()) {
+    setValue(p_weapon_event->getWeapon()->attack);
+  }
+  return 1;
+}

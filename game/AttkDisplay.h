@@ -1,0 +1,9 @@
+#pragma once
+
+#include "objects/ViewObject.h"
+
+// Shows the attack of the last weapon announced by a "weapon" event.
+class AttkDisplay : public zn::ViewObject {
+public:
+  int eventHandler(const zn::Event *p_e) override;
+};
