@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/WorldTestSupport.h"
+#include "world/ObjectList.h"
+#include "world/ObjectListIterator.h"
+
+using zn::Object;
+using zn::ObjectList;
+using zn::ObjectListIterator;
+using zn_test::toVector;
+
+namespace {
+
+// Distinct addresses standing for objects; the list never looks behind them.
+Object *item(int i) {
+  static char cells[64];
+  return reinterpret_cast<Object *>(&cells[i]);
+}
+
+ObjectList listOf(const std::vector<int> &items) {
+  ObjectList list;
+  for (int i : items)
+    list.insert(item(i));
+  return list;
+}
+
+std::vector<Object *> itemsOf(const std::vector<int> &items) {
+  std::vector<Object *> out;
+  for (int i : items)
+    out.push_back(item(i));
+  return out;
+}
+
+} // namespace
+
+TEST(ObjectList, GrowsByDoublingAndKeepsOrder) {
+  ObjectList list;
+  EXPECT_EQ(list.getCount(), 0);
+  EXPECT_TRUE(list.isEmpty());
+  EXPECT_EQ(list.getMaxCount(), 1);
+  const std::vector<int> expected_max = {1, 2, 4, 4, 8};
+  for (int i = 0; i < 5; i++) {
+    EXPECT_EQ(list.insert(item(i)), 0);
+    EXPECT_EQ(list.getMaxCount(), expected_max[i]) << "after " << i + 1 << " inserts";
+  }
+  EXPECT_EQ(toVector(list), itemsOf({0, 1, 2, 3, 4}));
+}
+
+TEST(ObjectList, ManyInsertsKeepEveryItem) {
+  ObjectList list;
+  for (int i = 0; i < 1000; i++)
+    ASSERT_EQ(list.insert(item(i % 64)), 0);
+  EXPECT_EQ(list.getCount(), 1000);
+  EXPECT_EQ(list.getMaxCount(), 1024);
+  ObjectListIterator li(&list);
+  for (int i = 0; !li.isDone(); li.next(), i++)
+    ASSERT_EQ(li.currentObject(), item(i % 64)) << i;
+}
+
+TEST(ObjectList, InsertNullIsRefused) {
+  ObjectList list = listOf({1});
+  EXPECT_EQ(list.insert(nullptr), -1);
+  EXPECT_EQ(toVector(list), itemsOf({1}));
+}
+
+TEST(ObjectList, RemoveCases) {
+  struct Case {
+    std::vector<int> start;
+    int removed;
+    int result;
+    std::vector<int> after;
+  };
+  const Case cases[] = {
+      {{}, 1, -1, {}},           // empty list
+      {{1, 2}, 3, -1, {1, 2}},   // not in the list
+      {{1, 2, 3}, 2, 0, {1, 3}}, // middle, order kept
+      {{1, 2, 3}, 1, 0, {2, 3}}, // first
+      {{1, 2, 3}, 3, 0, {1, 2}}, // last
+      {{1, 2, 1}, 1, 0, {2, 1}}, // only the first occurrence
+      {{4, 4}, 4, 0, {4}},       // a duplicate stays once
+  };
+  for (const Case &c : cases) {
+    ObjectList list = listOf(c.start);
+    const int max_before = list.getMaxCount();
+    EXPECT_EQ(list.remove(item(c.removed)), c.result);
+    EXPECT_EQ(toVector(list), itemsOf(c.after));
+    EXPECT_EQ(list.getMaxCount(), max_before) << "the array never shrinks";
+  }
+}
+
+TEST(ObjectList, ClearKeepsTheArray) {
+  ObjectList list = listOf({1, 2, 3});
+  list.clear();
+  EXPECT_TRUE(list.isEmpty());
+  EXPECT_EQ(list.getMaxCount(), 4);
+  EXPECT_EQ(list.insert(item(5)), 0);
+  EXPECT_EQ(toVector(list), itemsOf({5}));
+}
+
+TEST(ObjectList, CopiesAreIndependent) {
+  ObjectList original = listOf({1, 2, 3});
+  ObjectList copy(original);
+  EXPECT_EQ(copy.getMaxCount(), original.getMaxCount());
+  copy.remove(item(2));
+  original.insert(item(9));
+  EXPECT_EQ(toVector(original), itemsOf({1, 2, 3, 9}));
+  EXPECT_EQ(toVector(copy), itemsOf({1, 3}));
+
+  ObjectList assigned = listOf({7});
+  assigned = original;
+  original.clear();
+  EXPECT_EQ(toVector(assigned), itemsOf({1, 2, 3, 9}));
+}
+
+TEST(ObjectList, SelfAssignmentLeavesTheListAlone) {
+  ObjectList list = listOf({1, 2, 3});
+  ObjectList &same = list;
+  list = same;
+  EXPECT_EQ(toVector(list), itemsOf({1, 2, 3}));
+  EXPECT_EQ(list.getMaxCount(), 4);
+}
+
+TEST(ObjectList, PlusAppendsTheOtherList) {
+  const ObjectList a = listOf({1, 2});
+  const ObjectList b = listOf({3, 1, 4});
+  EXPECT_EQ(toVector(a + b), itemsOf({1, 2, 3, 1, 4}));
+  EXPECT_EQ(toVector(a), itemsOf({1, 2}));
+  EXPECT_EQ(toVector(ObjectList() + ObjectList()), itemsOf({}));
+  EXPECT_EQ(toVector(ObjectList() + b), itemsOf({3, 1, 4}));
+}
+
+TEST(ObjectList, ContainsFindsOnlyMembers) {
+  const ObjectList list = listOf({1, 2});
+  EXPECT_TRUE(list.contains(item(2)));
+  EXPECT_FALSE(list.contains(item(3)));
+  EXPECT_FALSE(ObjectList().contains(item(1)));
+}
+
+TEST(ObjectListIterator, EmptyListIsDoneAtOnce) {
+  const ObjectList list;
+  ObjectListIterator li(&list);
+  EXPECT_TRUE(li.isDone());
+  EXPECT_EQ(li.currentObject(), nullptr);
+  li.next();
+  EXPECT_TRUE(li.isDone());
+}
+
+TEST(ObjectListIterator, FirstRestartsTheWalk) {
+  const ObjectList list = listOf({1, 2});
+  ObjectListIterator li(&list);
+  li.next();
+  EXPECT_EQ(li.currentObject(), item(2));
+  li.next();
+  EXPECT_TRUE(li.isDone());
+  EXPECT_EQ(li.currentObject(), nullptr);
+  li.first();
+  EXPECT_EQ(li.currentObject(), item(1));
+}
+
+TEST(ObjectListIterator, ListShrinkingDuringTheWalkEndsItSafely) {
+  ObjectList list = listOf({1, 2, 3, 4});
+  ObjectListIterator li(&list);
+  li.next();
+  li.next(); // at index 2
+  list.remove(item(1));
+  list.remove(item(2));
+  list.remove(item(3)); // count is now 1
+  EXPECT_TRUE(li.isDone());
+  EXPECT_EQ(li.currentObject(), nullptr);
+  li.next(); // clamps to the new count
+  EXPECT_TRUE(li.isDone());
+  list.insert(item(5));
+  // Clamped to 1, the walk resumes on the item appended after the shrink.
+  EXPECT_EQ(li.currentObject(), item(5));
+}
+
+TEST(ObjectListIterator, ListGrowingDuringTheWalkIsReadAfresh) {
+  ObjectList list = listOf({1});
+  std::vector<Object *> seen;
+  ObjectListIterator li(&list);
+  for (li.first(); !li.isDone(); li.next()) {
+    seen.push_back(li.currentObject());
+    if (seen.size() < 3)
+      list.insert(item(static_cast<int>(seen.size()) + 1));
+  }
+  EXPECT_EQ(seen, itemsOf({1, 2, 3}));
+}
