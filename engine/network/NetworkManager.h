@@ -14,7 +14,9 @@ inline const std::string DEFAULT_NETWORK_ADDRESS = "127.0.0.1";
 
 // The largest message accepted, size field included. A larger size prefix is
 // refused and its connection closed: the stream cannot be trusted after it.
-inline constexpr int MAX_MESSAGE_SIZE = 1 << 20;
+// A message is only seen whole once all of it waits in the connection's receive
+// buffer, so the limit stays well below the system's default buffer size.
+inline constexpr int MAX_MESSAGE_SIZE = 64 * 1024;
 
 // Size of the field that starts every message: a 32-bit signed integer in the
 // machine's byte order giving the message's whole length, the field included.

@@ -360,9 +360,14 @@ TEST_F(NetFixture, ServerListensOnLoopbackUnlessConfigured) {
   EXPECT_TRUE(client.connectTo(nm.getServerPort()));
   nm.closeServer();
 
+  zn::LogManager::getInstance().setLogLevel(1);
   zn::Config::getInstance().loadConfig("network_address:127.0.0.2,");
   ASSERT_EQ(nm.setServer("0"), 0);
-  EXPECT_NE(logText().find("listening on 127.0.0.2"), std::string::npos);
+  EXPECT_NE(logText().find("listening on 127.0.0.2 port " + std::to_string(nm.getServerPort())),
+            std::string::npos);
+  // Nothing listens on 127.0.0.1 at that port.
+  NetTestClient elsewhere;
+  EXPECT_FALSE(elsewhere.connectTo(nm.getServerPort()));
   nm.closeServer();
 
   zn::Config::getInstance().loadConfig("network_address:300.1.2.3,");
