@@ -14,9 +14,9 @@ namespace zn {
 
 namespace {
 
-// A random fraction from 0 to 1.
+// A random fraction from 0 to 1 (this C library's rand() reaches RAND_MAX, not 32767).
 float randomFraction() {
-  return static_cast<float>(rand()) / 32767.0f;
+  return static_cast<float>(rand()) / static_cast<float>(RAND_MAX);
 }
 
 // v moved at random by up to half the spread either way.
@@ -69,8 +69,8 @@ void spreadColor(unsigned char &r, unsigned char &g, unsigned char &b, unsigned 
 
 Vector randomDirection(Vector direction, float direction_spread) {
   if (direction.getX() == 0.0f && direction.getY() == 0.0f) {
-    const float x = static_cast<float>(rand() - rand()) / 32767.0f;
-    const float y = static_cast<float>(rand() - rand()) / 32767.0f;
+    const float x = static_cast<float>(rand() - rand()) / static_cast<float>(RAND_MAX);
+    const float y = static_cast<float>(rand() - rand()) / static_cast<float>(RAND_MAX);
     direction = Vector(x, y);
   } else {
     const float x = spreadFloat(direction.getX(), direction_spread);
