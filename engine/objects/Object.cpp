@@ -11,6 +11,7 @@
 #include "core/Geometry.h"
 #include "core/LogManager.h"
 #include "core/Match.h"
+#include "display/InputManager.h"
 #include "network/NetworkManager.h"
 #include "objects/EventPath.h"
 #include "objects/PathFind.h"
@@ -18,10 +19,6 @@
 #include "resources/ResourceManager.h"
 #include "world/SceneGraph.h"
 #include "world/WorldManager.h"
-#if __has_include("display/InputManager.h")
-#include "display/InputManager.h"
-#define ZN_HAVE_INPUT_MANAGER 1
-#endif
 
 namespace zn {
 
@@ -106,11 +103,8 @@ std::string rawValue(const std::string &text, const std::string &key) {
 
 // The manager that dispatches events of this name.
 Manager &managerFor(const std::string &event_name) {
-  if (event_name == "zn-keyboard" || event_name == "zn-mouse") {
-#ifdef ZN_HAVE_INPUT_MANAGER
+  if (event_name == "zn-keyboard" || event_name == "zn-mouse")
     return InputManager::getInstance();
-#endif
-  }
   if (event_name == "zn-step")
     return GameManager::getInstance();
   if (event_name == "zn-network" || event_name == "zn-keyboard-network" ||

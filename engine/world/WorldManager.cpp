@@ -7,11 +7,8 @@
 #include "core/Geometry.h"
 #include "core/LogManager.h"
 #include "objects/Object.h"
-#include "world/ObjectListIterator.h"
-#if __has_include("objects/ViewObject.h")
 #include "objects/ViewObject.h"
-#define ZN_HAVE_VIEW_OBJECT 1
-#endif
+#include "world/ObjectListIterator.h"
 
 namespace zn {
 
@@ -30,13 +27,9 @@ Object *firstHard(const ObjectList &list) {
   return nullptr;
 }
 
+// Head-up display objects sit relative to the view and are always drawn.
 bool isViewObject(Object *p_o) {
-#ifdef ZN_HAVE_VIEW_OBJECT
   return dynamic_cast<ViewObject *>(p_o) != nullptr;
-#else
-  (void)p_o;
-  return false;
-#endif
 }
 
 } // namespace
