@@ -1,0 +1,47 @@
+#pragma once
+
+#include <SFML/Window/Window.hpp>
+#include <memory>
+#include <string>
+
+namespace zn_test {
+
+// Sends real keyboard and mouse input to a window through the X server (XTest),
+// over a connection of its own. Every call returns once the server shows the
+// change (key map, pointer position or button state), so the window has been sent
+// the event by then. Keys and buttons still down are released on destruction, so
+// a failing test does not leave the shared X server with a key held.
+class XInput {
+public:
+  XInput();
+  ~XInput();
+  XInput(const XInput &) = delete;
+  XInput &operator=(const XInput &) = delete;
+
+  // Whether the display could be opened and has the XTest extension.
+  bool isOpen() const;
+
+  // Waits until the window is on screen, moves it to the screen's top-left
+  // corner, gives it the keyboard focus and puts the pointer over it.
+  bool focus(const sf::Window &window);
+
+  // Keys by X keysym name: "d", "BackSpace", "0", "F11", "Shift_R", "KP_0".
+  bool keyDown(const std::string &keysym);
+  bool keyUp(const std::string &keysym);
+  bool tap(const std::string &keysym) { return keyDown(keysym) && keyUp(keysym); }
+
+  // Moves the pointer to pixel (x, y) of the focused window.
+  bool movePointer(int x, int y);
+  // X buttons: 1 left, 2 middle, 3 right.
+  bool buttonDown(int button);
+  bool buttonUp(int button);
+
+  // Asks the focused window to close, as a window manager does.
+  bool requestClose();
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl;
+};
+
+} // namespace zn_test
