@@ -6,6 +6,7 @@
 #include "core/Event.h"
 #include "core/LogManager.h"
 #include "objects/Object.h"
+#include "objects/ViewObject.h"
 #include "support/WorldTestSupport.h"
 #include "world/WorldManager.h"
 
@@ -322,4 +323,27 @@ TEST(WorldManager, UpdateFollowsPathsAndAccelerates) {
   }
   EXPECT_FALSE(p_walker->getFollowPath());
   EXPECT_EQ(p_walker->getDirection(), Vector(0, 0));
+}
+
+namespace {
+
+class RecordingView : public zn::ViewObject {
+public:
+  int draw() override {
+    drawOrder().push_back(getId());
+    return 0;
+  }
+};
+
+} // namespace
+
+TEST(WorldManager, ViewObjectsAreDrawnWhereverTheViewIs) {
+  WorldEnv env;
+  world().setView(Box(Vector(0, 0), 80, 24));
+  RecordingView *p_hud = new RecordingView;
+  Recorder *p_beside = new Recorder(p_hud->getPosition(), zn::SPECTRAL);
+  world().setView(Box(Vector(500, 500), 80, 24)); // both are far outside it now
+  world().draw();
+  EXPECT_EQ(drawOrder(), std::vector<int>{p_hud->getId()});
+  (void)p_beside;
 }
