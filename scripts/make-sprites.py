@@ -321,21 +321,39 @@ def item_report(variants, w, h):
 
 def background(label, variants):
     """The room's picture: floor where the knight can stand, rubble elsewhere, and
-    nothing (transparent) under the wall pieces, which are drawn on top."""
+    nothing (transparent) under the wall pieces, which are drawn on top.
+
+    The picture is 100 x 30 and centred on the middle of the world, so each of its
+    characters lands half a cell right and down of a whole cell: character (c, r)
+    covers the world cells c..c+1 and r..r+1, and is judged by those four."""
     rng = random.Random(label)
-    floor, walls_under = set(), set()
+    kinds = []
     for entry_x, entry_y, walls in variants:
-        floor |= floor_cells(walk(entry_x, entry_y, walls))
-        walls_under |= wall_cells(walls)
-    # A cell is only floor if no variant puts a wall there.
+        kinds.append((floor_cells(walk(entry_x, entry_y, walls)), wall_cells(walls)))
+
+    def kind(c, r):
+        covered = [(c + dx, r + dy) for dx in (0, 1) for dy in (0, 1)]
+        seen = set()
+        for floor, walls in kinds:
+            if any(cell in walls for cell in covered):
+                seen.add("wall")
+            elif any(cell in floor for cell in covered):
+                seen.add("floor")
+        # Rooms with two variants show the floor of either; a wall is drawn on top.
+        for k in ("floor", "wall"):
+            if k in seen:
+                return k
+        return "rock"
+
     rows = []
     for y in range(H):
         row = []
         for x in range(W):
-            if (x, y) in walls_under and (x, y) not in floor:
+            k = kind(x, y)
+            r = rng.random()
+            if k == "wall":
                 row.append(CLEAR)
-            elif (x, y) in floor:
-                r = rng.random()
+            elif k == "floor":
                 if x == W - 1 and y % 2 == 0:
                     row.append(">")  # the way on, at the right edge
                 elif r < 0.07:
@@ -349,7 +367,6 @@ def background(label, variants):
                 else:
                     row.append(CLEAR)
             else:
-                r = rng.random()
                 row.append(":" if r < 0.35 else ";" if r < 0.45 else "%" if r < 0.5 else CLEAR)
         rows.append("".join(row))
     return rows
