@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <thread>
+
+#include "core/LogManager.h"
+#include "resources/ResourceManager.h"
+#include "support/TestPaths.h"
+
+using namespace zn;
+using zn_test::makeTempDir;
+using zn_test::readFile;
+using zn_test::writeFile;
+
+namespace {
+
+void putLE(std::string &out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; i++)
+    out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+// A mono 16-bit PCM WAV file of a 440 Hz tone at half amplitude.
+std::string toneWav(double seconds, int rate = 22050) {
+  const uint32_t samples = static_cast<uint32_t>(seconds * rate);
+  std::string wav = "RIFF";
+  putLE(wav, 36 + samples * 2, 4);
+  wav += "WAVEfmt ";
+  putLE(wav, 16, 4);
+  putLE(wav, 1, 2); // PCM
+  putLE(wav, 1, 2); // mono
+  putLE(wav, rate, 4);
+  putLE(wav, rate * 2, 4);
+  putLE(wav, 2, 2);
+  putLE(wav, 16, 2);
+  wav += "data";
+  putLE(wav, samples * 2, 4);
+  for (uint32_t i = 0; i < samples; i++) {
+    double value = 0.5 * std::sin(2.0 * 3.141592653589793 * 440.0 * i / rate);
+    putLE(wav, static_cast<uint32_t>(static_cast<int16_t>(value * 32767)), 2);
+  }
+  return wav;
+}
+
+// Number of 16-bit samples louder than a quarter of full scale in the data of a WAV file.
+int loudSamples(const std::string &wav) {
+  std::size_t data = wav.find("data");
+  if (data == std::string::npos)
+    return 0;
+  int loud = 0;
+  for (std::size_t i = data + 8; i + 1 < wav.size(); i += 2) {
+    int16_t sample = static_cast<int16_t>(static_cast<uint8_t>(wav[i]) |
+                                          (static_cast<uint8_t>(wav[i + 1]) << 8));
+    if (std::abs(sample) > 8000)
+      loud++;
+  }
+  return loud;
+}
+
+template <typename Condition> bool waitFor(Condition condition, int timeout_ms = 5000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return condition();
+}
+
+class Audio : public ::testing::Test {
+protected:
+  // Sends OpenAL's output to a wave file (or, with no_device, to no device at all). Must
+  // run before the first sound object exists.
+  void SetUp() override {
+    dir = makeTempDir();
+    log_path = dir + "/test.log";
+    out_path = dir + "/out.wav";
+    setenv("ZINTAR_LOG", log_path.c_str(), 1);
+    ASSERT_EQ(0, LogManager::getInstance().startUp());
+    LogManager::getInstance().setFlush(true);
+    ASSERT_TRUE(writeFile(dir + "/tone.wav", toneWav(0.4)));
+    ASSERT_TRUE(writeFile(dir + "/short.wav", toneWav(0.15)));
+  }
+
+  void useWaveOutput() {
+    ASSERT_TRUE(writeFile(dir + "/alsoft.conf", "[general]\ndrivers=wave\nsample-type=int16\n"
+                                                "channels=stereo\ndither=false\n[wave]\nfile=" +
+                                                    out_path + "\n"));
+    setenv("ALSOFT_CONF", (dir + "/alsoft.conf").c_str(), 1);
+  }
+
+  void useNoDevice() {
+    ASSERT_TRUE(writeFile(dir + "/alsoft.conf", "[general]\ndrivers=no-such-driver\n"));
+    setenv("ALSOFT_CONF", (dir + "/alsoft.conf").c_str(), 1);
+  }
+
+  std::string dir, log_path, out_path;
+};
+
+} // namespace
+
+TEST_F(Audio, SoundPlaysToTheOutput) {
+  useWaveOutput();
+  ResourceManager &resources = ResourceManager::getInstance();
+  ASSERT_EQ(0, resources.startUp());
+  ASSERT_EQ(0, resources.loadSound(dir + "/tone.wav", "beep"));
+  Sound *p_sound = resources.getSound("beep");
+  ASSERT_NE(nullptr, p_sound);
+  EXPECT_EQ("beep", p_sound->getLabel());
+  // Nothing has played yet: the output holds silence only.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(0, loudSamples(readFile(out_path)));
+
+  LogManager::getInstance().setLogLevel(5);
+  p_sound->play(false);
+  EXPECT_NE(std::string::npos, readFile(log_path).find("Sound::play(): Playing sound."));
+  EXPECT_TRUE(waitFor([&] { return loudSamples(readFile(out_path)) > 2000; }));
+  EXPECT_TRUE(waitFor([&] { return p_sound->getStatus() == sf::SoundSource::Stopped; }));
+}
+
+TEST_F(Audio, MusicLoopsUntilStopped) {
+  useWaveOutput();
+  ResourceManager &resources = ResourceManager::getInstance();
+  ASSERT_EQ(0, resources.startUp());
+  ASSERT_EQ(0, resources.loadMusic(dir + "/short.wav", "theme"));
+  Music *p_music = resources.getMusic("theme");
+  ASSERT_NE(nullptr, p_music);
+  p_music->play(true);
+  EXPECT_TRUE(waitFor([&] { return loudSamples(readFile(out_path)) > 2000; }));
+  // Well past the piece's 0.15 s it is still playing.
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_EQ(sf::SoundSource::Playing, p_music->getStatus());
+  LogManager::getInstance().setLogLevel(5);
+  resources.shutDown();
+  EXPECT_EQ(sf::SoundSource::Stopped, p_music->getStatus());
+  EXPECT_NE(std::string::npos, readFile(log_path).find("Music::stop(): Stopping music."));
+}
+
+TEST_F(Audio, ShutDownStopsSounds) {
+  useWaveOutput();
+  ResourceManager &resources = ResourceManager::getInstance();
+  ASSERT_EQ(0, resources.startUp());
+  ASSERT_EQ(0, resources.loadSound(dir + "/tone.wav", "loop"));
+  Sound *p_sound = resources.getSound("loop");
+  p_sound->play(true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_EQ(sf::SoundSource::Playing, p_sound->getStatus());
+  resources.shutDown();
+  EXPECT_EQ(sf::SoundSource::Stopped, p_sound->getStatus());
+  // Sounds stay loaded after shut-down.
+  EXPECT_EQ(p_sound, resources.getSound("loop"));
+}
+
+TEST_F(Audio, WithoutAnyDeviceLoadingWorksAndPlayingIsHarmless) {
+  useNoDevice();
+  ResourceManager &resources = ResourceManager::getInstance();
+  ASSERT_EQ(0, resources.startUp());
+  ASSERT_EQ(0, resources.loadSound(dir + "/tone.wav", "beep"));
+  ASSERT_EQ(0, resources.loadMusic(dir + "/tone.wav", "theme"));
+  resources.getSound("beep")->play(false);
+  resources.getMusic("theme")->play(true);
+  resources.getSound("beep")->stop();
+  resources.shutDown();
+}
+
+TEST_F(Audio, LoadFailuresAndLabels) {
+  useNoDevice();
+  ResourceManager &resources = ResourceManager::getInstance();
+  EXPECT_EQ(-1, resources.loadSound(dir + "/tone.wav", "early"));
+  ASSERT_EQ(0, resources.startUp());
+
+  EXPECT_EQ(-1, resources.loadSound(dir + "/missing.wav", "gone"));
+  EXPECT_EQ(-1, resources.loadMusic(dir + "/missing.wav", "gone"));
+  EXPECT_EQ(0, resources.getSoundCount());
+  EXPECT_EQ(0, resources.getMusicCount());
+  // The slot tried stays free and unlabelled.
+  EXPECT_EQ(nullptr, resources.getSound("gone"));
+
+  // A sound may have an empty label; a music piece may not, and the file is not opened.
+  EXPECT_EQ(0, resources.loadSound(dir + "/tone.wav", ""));
+  EXPECT_EQ(-1, resources.loadMusic(dir + "/missing.wav", ""));
+
+  std::string log = readFile(log_path);
+  EXPECT_NE(std::string::npos, log.find("ResourceManager not started!"));
+  EXPECT_NE(std::string::npos, log.find("ResourceManager::loadSound(): Error! Cannot load sound "
+                                        "from file '" +
+                                        dir + "/missing.wav'."));
+  EXPECT_NE(std::string::npos, log.find("ResourceManager::loadmusic(): Error! Cannot load music "
+                                        "from file '" +
+                                        dir + "/missing.wav'."));
+  EXPECT_NE(std::string::npos,
+            log.find("ResourceManager::loadMusic(): Error! Must provide label for music."));
+  EXPECT_NE(std::string::npos,
+            log.find("ResourceManager::getSound(): Warning! Sound 'gone' not found."));
+  EXPECT_EQ(nullptr, resources.getMusic("gone"));
+  EXPECT_NE(
+      std::string::npos,
+      readFile(log_path).find("ResourceManager::getMusic(): Warning! Music 'gone' not found."));
+}
+
+TEST_F(Audio, TablesHaveTheirLimits) {
+  useNoDevice();
+  ResourceManager &resources = ResourceManager::getInstance();
+  ASSERT_EQ(0, resources.startUp());
+  for (int i = 0; i < MAX_SOUNDS; i++)
+    ASSERT_EQ(0, resources.loadSound(dir + "/short.wav", "s" + std::to_string(i)));
+  EXPECT_EQ(-1, resources.loadSound(dir + "/short.wav", "one-too-many"));
+  for (int i = 0; i < MAX_MUSICS; i++)
+    ASSERT_EQ(0, resources.loadMusic(dir + "/short.wav", "m" + std::to_string(i)));
+  EXPECT_EQ(-1, resources.loadMusic(dir + "/short.wav", "one-too-many"));
+  EXPECT_EQ(100, resources.getSoundCount());
+  EXPECT_EQ(50, resources.getMusicCount());
+  std::string log = readFile(log_path);
+  EXPECT_NE(
+      std::string::npos,
+      log.find("ResourceManager::loadSound(): Error! Unable to add more sounds (max is 100)."));
+  EXPECT_NE(
+      std::string::npos,
+      log.find("ResourceManager::loadMusic(): Error! Unable to add more musics (max is 50)."));
+}
+
+TEST(SoundObject, MissingFileLeavesLabel) {
+  Sound sound;
+  EXPECT_EQ(-1, sound.loadSound("/nonexistent/file.wav"));
+  EXPECT_EQ("[Undefined]", sound.getLabel());
+  Music music;
+  EXPECT_EQ(-1, music.loadMusic("/nonexistent/file.wav"));
+  EXPECT_EQ("[Undefined]", music.getLabel());
+}

@@ -1,0 +1,69 @@
+#include "support/WindowCapture.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/Config.h"
+#include "core/LogManager.h"
+#include "display/DisplayManager.h"
+#include "support/TestPaths.h"
+
+namespace zn_test {
+
+int startDisplay(const std::string &config_text, std::string *log_path) {
+  std::string log_file = makeTempDir() + "/test.log";
+  setenv("ZINTAR_LOG", log_file.c_str(), 1);
+  if (log_path != nullptr)
+    *log_path = log_file;
+  zn::LogManager::getInstance().startUp();
+  zn::LogManager::getInstance().setFlush(true);
+  if (!config_text.empty())
+    zn::Config::getInstance().loadConfig(config_text);
+  return zn::DisplayManager::getInstance().startUp();
+}
+
+sf::Image captureWindow() {
+  zn::DisplayManager &display = zn::DisplayManager::getInstance();
+  display.flush();
+  sf::RenderWindow *p_window = display.getWindow();
+  if (p_window == nullptr)
+    return sf::Image();
+  sf::Texture texture;
+  sf::Vector2u size = p_window->getSize();
+  texture.create(size.x, size.y);
+  texture.update(*p_window);
+  return texture.copyToImage();
+}
+
+int countPixels(const sf::Image &image, sf::IntRect area,
+                const std::function<bool(sf::Color)> &test) {
+  int width = static_cast<int>(image.getSize().x);
+  int height = static_cast<int>(image.getSize().y);
+  int left = std::max(0, area.left), top = std::max(0, area.top);
+  int right = std::min(width, area.left + area.width);
+  int bottom = std::min(height, area.top + area.height);
+  int count = 0;
+  for (int y = top; y < bottom; y++)
+    for (int x = left; x < right; x++)
+      if (test(image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y))))
+        count++;
+  return count;
+}
+
+sf::IntRect cellRect(float x, float y) {
+  float w = zn::charWidth(), h = zn::charHeight();
+  int left = static_cast<int>(x * w), top = static_cast<int>(y * h);
+  int right = static_cast<int>((x + 1) * w), bottom = static_cast<int>((y + 1) * h);
+  return sf::IntRect(left, top, right - left, bottom - top);
+}
+
+bool isNear(sf::Color a, sf::Color b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
+}
+
+bool isRed(sf::Color c) {
+  return c.r > 200 && c.g < 40 && c.b < 40;
+}
+
+} // namespace zn_test

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <SFML/Graphics.hpp>
+#include <functional>
+#include <string>
+
+// Helpers for tests that draw into the real window and read it back.
+namespace zn_test {
+
+// Starts the log manager (log file in a fresh temporary directory, returned through
+// log_path when given), loads the configuration text and starts the display manager.
+// Returns the display manager's start-up result.
+int startDisplay(const std::string &config_text, std::string *log_path = nullptr);
+
+// Flushes the pending characters and reads the window's back buffer.
+sf::Image captureWindow();
+
+// Number of pixels in the rectangle (clipped to the image) for which test holds.
+int countPixels(const sf::Image &image, sf::IntRect area,
+                const std::function<bool(sf::Color)> &test);
+
+// Pixel rectangle of the grid cell at (x, y) in cells, as the display computes it.
+sf::IntRect cellRect(float x, float y);
+
+// Colour tests with a margin for anti-aliased glyph edges.
+bool isNear(sf::Color a, sf::Color b, int tolerance = 8);
+// Reddish: strong red, little green and blue (the inside of a red glyph).
+bool isRed(sf::Color c);
+
+} // namespace zn_test
