@@ -109,10 +109,7 @@ void WorldManager::deleteAllForShutDown() {
   // longer takes them in, but it must not leave them behind: delete them too.
   for (int round = 0; !late_objects.isEmpty(); round++) {
     if (round == MAX_SHUTDOWN_ROUNDS) {
-      LogManager::getInstance().writeLog("WorldManager::shutDown(): Error! %d objects still being "
-                                         "made by destructors; not deleted.",
-                                         late_objects.getCount());
-      late_objects.clear();
+      abandonLateObjects();
       break;
     }
     const ObjectList batch = late_objects;
@@ -123,6 +120,18 @@ void WorldManager::deleteAllForShutDown() {
   }
 }
 
+void WorldManager::abandonLateObjects() {
+  LogManager::getInstance().writeLog(
+      "WorldManager::shutDown(): Error! %d objects still being made by destructors; not deleted.",
+      late_objects.getCount());
+  // They are left alive, but out of the lists, so a later start-up finds an empty world.
+  const ObjectList abandoned = late_objects;
+  late_objects.clear();
+  ObjectListIterator li(&abandoned);
+  for (li.first(); !li.isDone(); li.next())
+    scene_graph.removeObject(li.currentObject());
+}
+
 int WorldManager::insertObject(Object *p_o) {
   if (!p_o)
     return -1;
@@ -130,8 +139,12 @@ int WorldManager::insertObject(Object *p_o) {
     born_in_pass.insert(p_o);
   if (isStarted())
     return scene_graph.insertObject(p_o);
-  if (shutting_down)
+  if (shutting_down) {
+    // Made by a destructor during shut-down: kept in the lists like any other
+    // object until the shut-down deletes it too.
     late_objects.insert(p_o);
+    return scene_graph.insertObject(p_o);
+  }
   LogManager &log_manager = LogManager::getInstance();
   log_manager.writeLog(2, "WorldManager::insertObject(): Warning! Not adding Object %d",
                        p_o->getId());
@@ -145,8 +158,7 @@ int WorldManager::removeObject(Object *p_o) {
   if (p_o == p_view_following)
     p_view_following = nullptr;
   born_in_pass.remove(p_o);
-  if (late_objects.remove(p_o) == 0)
-    return 0;
+  late_objects.remove(p_o);
   return scene_graph.removeObject(p_o);
 }
 

@@ -70,6 +70,7 @@ private:
   // In deletions and not yet deleted by the running pass.
   bool isPendingDeletion(const Object *p_o) const;
   void deleteAllForShutDown();
+  void abandonLateObjects();
   void followWithView(const Object *p_o);
 
   SceneGraph scene_graph;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Event.h"
+#include "core/GameManager.h"
 #include "core/LogManager.h"
 #include "objects/Object.h"
 #include "objects/ViewObject.h"
@@ -93,6 +94,24 @@ public:
   static Object *p_made;
 };
 bool Replacer::made_one = false;
+
+// Like a particle: changes its sorting attributes as it is made.
+class Sorted : public Counted {
+public:
+  Sorted() {
+    setType("Spark");
+    setAltitude(3);
+    setSolidness(zn::SPECTRAL);
+    setVisible(false);
+    setVisible(true);
+  }
+};
+
+// Leaves a Sorted behind when destroyed.
+class Dropper : public Counted {
+public:
+  ~Dropper() override { new Sorted; }
+};
 Object *Replacer::p_made = nullptr;
 
 } // namespace
@@ -224,6 +243,22 @@ TEST(WorldManager, ShutDownDeletesEveryObjectAndWhatTheirDestructorsMake) {
   EXPECT_TRUE(world().getSceneGraph().inactiveObjects().isEmpty());
 }
 
+TEST(WorldManager, ObjectsMadeDuringShutDownAreSortedAndDeletedCleanly) {
+  WorldEnv env;
+  Tally::live = Tally::deleted = 0;
+  new Dropper;
+  new Dropper;
+  zn::GameManager::getInstance().setGameOver(true); // as during the engine's shut-down
+  world().shutDown();
+  EXPECT_EQ(Tally::live, 0);
+  EXPECT_EQ(Tally::deleted, 4);
+  EXPECT_FALSE(env.logHas("Error"));
+  world().startUp();
+  for (int altitude = 0; altitude <= 4; altitude++)
+    EXPECT_TRUE(world().getSceneGraph().visibleObjects(altitude).isEmpty());
+  EXPECT_TRUE(world().getSceneGraph().objectsOfType("Spark").isEmpty());
+}
+
 TEST(WorldManager, EndlessDestructorChainAtShutDownIsCutAndReported) {
   WorldEnv env;
   Tally::live = Tally::deleted = 0;
@@ -232,6 +267,8 @@ TEST(WorldManager, EndlessDestructorChainAtShutDownIsCutAndReported) {
   EXPECT_TRUE(env.logHas("WorldManager::shutDown(): Error! 1 objects still being made by "
                          "destructors; not deleted."));
   EXPECT_EQ(Tally::live, 1);
+  world().startUp();
+  EXPECT_TRUE(world().getSceneGraph().activeObjects().isEmpty());
 }
 
 TEST(WorldManager, ObjectWithoutVelocityIsNotMoved) {
