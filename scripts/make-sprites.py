@@ -170,7 +170,15 @@ def masonry(w, h, course):
 def wall_frame(wid):
     w, h = WALLS[wid]
     assert w % 2 == 1 and h % 2 == 1, wid
-    return masonry(w, h, "___|" if w >= 91 else "[__]")
+    if w >= 91:
+        return masonry(w, h, "___|")  # long walls: courses of bricks
+    if w <= 3:
+        return masonry(w, h, "=")  # a thin column of stacked stones
+    if w <= 5:
+        # a column of single stones, joints staggered course by course
+        return ["#" * w if y in (0, h - 1) else "#" + ("[=]" if y % 2 else "=|=") + "#"
+                for y in range(h)]
+    return masonry(w, h, "[__]")  # pillars and blocks: large square stones
 
 
 # ---------------------------------------------------------------- rooms
