@@ -69,6 +69,7 @@ def pad(rows, width=None):
 # centred on the knight's position; the layouts below are checked for this box.
 PLAYER = ["~O|", "/#+", "/~\\"]
 BLOCK = ["~O)", "-#)", "/~\\"]
+# A stroke lasts 10 steps: the sword is raised for 4, level for 4 and down for the last 2.
 ATTACK = [
     ["~~O~/", "~/#/~", "~/~\\~"],  # sword raised
     ["~~O~~", "~/#--", "~/~\\~"],  # sword level
@@ -424,7 +425,7 @@ def main():
 
     s = lambda name: os.path.join(SPRITE_DIR, name)
     write_sprite(s("player-spr.txt"), [PLAYER], "cyan")
-    write_sprite(s("attack-spr.txt"), ATTACK, "cyan", slowdown=3)
+    write_sprite(s("attack-spr.txt"), ATTACK, "cyan", slowdown=4)
     write_sprite(s("block-spr.txt"), [BLOCK], "cyan")
     write_sprite(s("knight-spr.txt"), KNIGHT, "red", slowdown=6)
     write_sprite(s("bat-spr.txt"), BAT, "magenta", slowdown=3)
