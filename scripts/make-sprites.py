@@ -152,18 +152,20 @@ WALL_ORDER = ["0A", "0B", "2A", "2B", "2C", "2D", "2E", "3A", "3B", "3C",
 WALL_COLOR = {i: "white" for i in WALLS}
 
 
-def masonry(w, h, course):
-    """A solid rim of '#' around courses of stones, every other course shifted by half
-    a stone; course is the pattern of one stone."""
-    n = len(course)
+def hatched(w, h):
+    """A rim of '#' around the diagonal hatching of solid rock. The inside stays mostly
+    transparent: every drawn cell costs a draw call each frame, and the walls of a room
+    cover a third of the screen."""
     rows = []
     for y in range(h):
         row = []
         for x in range(w):
             if y in (0, h - 1) or x in (0, w - 1):
                 row.append("#")
+            elif (x + y) % 4 == 0:
+                row.append("/")
             else:
-                row.append(course[(x + (n // 2 if y % 2 else 0)) % n])
+                row.append(CLEAR)
         rows.append("".join(row))
     return rows
 
@@ -171,15 +173,13 @@ def masonry(w, h, course):
 def wall_frame(wid):
     w, h = WALLS[wid]
     assert w % 2 == 1 and h % 2 == 1, wid
-    if w >= 91:
-        return masonry(w, h, "___|")  # long walls: courses of bricks
     if w <= 3:
-        return masonry(w, h, "=")  # a thin column of stacked stones
+        return ["#" * w if y in (0, h - 1) else "#=#" for y in range(h)]  # stacked stones
     if w <= 5:
         # a column of single stones, joints staggered course by course
         return ["#" * w if y in (0, h - 1) else "#" + ("[=]" if y % 2 else "=|=") + "#"
                 for y in range(h)]
-    return masonry(w, h, "[__]")  # pillars and blocks: large square stones
+    return hatched(w, h)
 
 
 # ---------------------------------------------------------------- rooms
@@ -381,6 +381,13 @@ def background(label, variants):
     return rows
 
 
+def drawn_cells(label, variants):
+    """Characters drawn per frame for the picture and the walls of the first variant."""
+    picture = sum(len(r) - r.count(CLEAR) for r in background(label, variants))
+    walls = sum(sum(len(r) - r.count(CLEAR) for r in wall_frame(i)) for i, _, _ in variants[0][2])
+    return picture + walls
+
+
 def preview(label, variant):
     entry_x, entry_y, walls = variant
     grid = [list(r) for r in background(label, [variant])]
@@ -411,8 +418,9 @@ def main():
             for variant in variants:
                 preview(label, variant)
         for label, variants in ROOMS.items():
-            print("%-12s items reachable: chest %3d%%  coin %3d%%" % (
-                label, item_report(variants, 5, 3), item_report(variants, 1, 3)))
+            print("%-12s items reachable: chest %3d%%  coin %3d%%  cells drawn %d" % (
+                label, item_report(variants, 5, 3), item_report(variants, 1, 3),
+                drawn_cells(label, variants)))
     if "--check" in sys.argv or "--preview" in sys.argv:
         return 0
 
