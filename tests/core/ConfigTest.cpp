@@ -1,0 +1,249 @@
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "core/Config.h"
+#include "core/LogManager.h"
+#include "core/Match.h"
+#include "support/CoreTestSupport.h"
+#include "support/TestPaths.h"
+
+using zn::Config;
+
+namespace {
+
+class ConfigTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = zn_test::useTempLogAndConfig();
+    config_path = dir + "/zn-config.txt";
+  }
+  Config &config() { return Config::getInstance(); }
+  void loadFile(const std::string &text) {
+    ASSERT_TRUE(zn_test::writeFile(config_path, text));
+    config().loadConfig("");
+  }
+
+  std::string dir;
+  std::string config_path;
+};
+
+void expectDefaults(const Config &c) {
+  EXPECT_EQ(c.getWindowHorizontalPixels(), 1024);
+  EXPECT_EQ(c.getWindowVerticalPixels(), 768);
+  EXPECT_EQ(c.getWindowHorizontalChars(), 80);
+  EXPECT_EQ(c.getWindowVerticalChars(), 24);
+  EXPECT_EQ(c.getWindowStyle(), 5u);
+  EXPECT_EQ(c.getWindowBackgroundColor(), 0);
+  EXPECT_EQ(c.getFrameTime(), 33);
+  EXPECT_FLOAT_EQ(c.getFontScale(), 2.0f);
+  EXPECT_EQ(c.getWindowTitle(), "Zintar");
+  EXPECT_FALSE(c.getShowMouse());
+  EXPECT_FALSE(c.getHeadless());
+  EXPECT_EQ(c.getFontFile(), "zn-font.ttf");
+  EXPECT_EQ(c.getLogfile(), "zintar.log");
+  EXPECT_EQ(c.getRandomSeed(), 0);
+  EXPECT_FALSE(c.getNetworking());
+  EXPECT_EQ(c.getQuadtreeThreshold(), 1);
+  EXPECT_EQ(c.getQuadtreeDepth(), 10);
+  EXPECT_EQ(c.getGridWidth(), 20);
+  EXPECT_EQ(c.getGridHeight(), 8);
+}
+
+TEST_F(ConfigTest, MissingFileKeepsEveryDefault) {
+  config().loadConfig("");
+  expectDefaults(config());
+  EXPECT_EQ(config().getConfigText(), "");
+}
+
+TEST_F(ConfigTest, EmptyFileDoesNotReuseAnEarlierParse) {
+  zn::match("frame_time:5,headless:true,", "");
+  loadFile("\n# nothing here\n\n");
+  expectDefaults(config());
+}
+
+TEST_F(ConfigTest, CommentLineSkipped) {
+  loadFile("frame_time:16,\n# frame_time:99,\n");
+  EXPECT_EQ(config().getFrameTime(), 16);
+  EXPECT_FLOAT_EQ(config().getFontScale(), 2.0f);
+  EXPECT_EQ(config().getConfigText(), "frame_time:16,");
+}
+
+TEST_F(ConfigTest, CarriageReturnsDropped) {
+  loadFile("frame_time:20,\r\n#c\r\nwindow_title:Abc,\r\n");
+  EXPECT_EQ(config().getFrameTime(), 20);
+  EXPECT_EQ(config().getWindowTitle(), "Abc");
+}
+
+TEST_F(ConfigTest, LineWithoutCommaRunsIntoTheNext) {
+  loadFile("frame_time:16\nfont_scale:1.5,\n");
+  EXPECT_EQ(config().getFrameTime(), 16);
+  EXPECT_FLOAT_EQ(config().getFontScale(), 2.0f);
+}
+
+TEST_F(ConfigTest, EveryKeyRead) {
+  loadFile("window_horizontal_pixels:800,\nwindow_vertical_pixels:600,\n"
+           "window_horizontal_chars:100,\nwindow_vertical_chars:30,\n"
+           "window_style:fullscreen,\nwindow_background_color:cyan,\nframe_time:16,\n"
+           "font_scale:1.5,\nwindow_title:Torv,\nshow_mouse:true,\nheadless:true,\n"
+           "font_file:f.ttf,\nlogfile:g.log,\nrandom_seed:-1,\nnetworking:true,\n"
+           "quadtree_threshold:3,\nquadtree_depth:4,\ngrid_width:5,\ngrid_height:6,\n");
+  const Config &c = config();
+  EXPECT_EQ(c.getWindowHorizontalPixels(), 800);
+  EXPECT_EQ(c.getWindowVerticalPixels(), 600);
+  EXPECT_EQ(c.getWindowHorizontalChars(), 100);
+  EXPECT_EQ(c.getWindowVerticalChars(), 30);
+  EXPECT_EQ(c.getWindowStyle(), 8u);
+  EXPECT_EQ(c.getWindowBackgroundColor(), 6);
+  EXPECT_EQ(c.getFrameTime(), 16);
+  EXPECT_FLOAT_EQ(c.getFontScale(), 1.5f);
+  EXPECT_EQ(c.getWindowTitle(), "Torv");
+  EXPECT_TRUE(c.getShowMouse());
+  EXPECT_TRUE(c.getHeadless());
+  EXPECT_EQ(c.getFontFile(), "f.ttf");
+  EXPECT_EQ(c.getLogfile(), "g.log");
+  EXPECT_EQ(c.getRandomSeed(), -1);
+  EXPECT_TRUE(c.getNetworking());
+  EXPECT_EQ(c.getQuadtreeThreshold(), 3);
+  EXPECT_EQ(c.getQuadtreeDepth(), 4);
+  EXPECT_EQ(c.getGridWidth(), 5);
+  EXPECT_EQ(c.getGridHeight(), 6);
+}
+
+// One configuration text, and what it should leave in one setting.
+struct ValueCase {
+  const char *name;
+  const char *text;
+  std::function<void(const Config &)> check;
+};
+
+// Names the case in test listings.
+void PrintTo(const ValueCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class ConfigValues : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(ConfigValues, ConvertByKind) {
+  zn_test::useTempLogAndConfig();
+  Config::getInstance().loadConfig(GetParam().text);
+  GetParam().check(Config::getInstance());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigValues,
+    ::testing::Values(
+        ValueCase{"TitleBlanksRemoved", "window_title:My Game,",
+                  [](const Config &c) { EXPECT_EQ(c.getWindowTitle(), "MyGame"); }},
+        ValueCase{"CapitalTrueIsFalse", "show_mouse:TRUE,",
+                  [](const Config &c) { EXPECT_FALSE(c.getShowMouse()); }},
+        ValueCase{"LowerTrueIsTrue", "show_mouse:true,",
+                  [](const Config &c) { EXPECT_TRUE(c.getShowMouse()); }},
+        ValueCase{"UnreadableNumberIsZero", "frame_time:fast,",
+                  [](const Config &c) { EXPECT_EQ(c.getFrameTime(), 0); }},
+        ValueCase{"LeadingDigitsOnly", "window_vertical_chars:25rows,",
+                  [](const Config &c) { EXPECT_EQ(c.getWindowVerticalChars(), 25); }},
+        ValueCase{"NegativeNumber", "random_seed:-7,",
+                  [](const Config &c) { EXPECT_EQ(c.getRandomSeed(), -7); }},
+        ValueCase{"HugeNumberHeldToIntRange", "frame_time:99999999999999,",
+                  [](const Config &c) { EXPECT_EQ(c.getFrameTime(), INT_MAX); }},
+        ValueCase{"EmptyValueKeepsDefault", "frame_time:,",
+                  [](const Config &c) { EXPECT_EQ(c.getFrameTime(), 33); }},
+        ValueCase{"FirstOfTwoKeysCounts", "frame_time:10,frame_time:20,",
+                  [](const Config &c) { EXPECT_EQ(c.getFrameTime(), 10); }},
+        ValueCase{"UnreadableFloatIsZero", "font_scale:big,",
+                  [](const Config &c) { EXPECT_FLOAT_EQ(c.getFontScale(), 0.0f); }},
+        ValueCase{"DefaultStyleWord", "window_style:default,",
+                  [](const Config &c) { EXPECT_EQ(c.getWindowStyle(), 5u); }},
+        ValueCase{"ColourWordsAreLowerCase", "window_background_color:Red,",
+                  [](const Config &c) { EXPECT_EQ(c.getWindowBackgroundColor(), 0); }},
+        ValueCase{"LastColour", "window_background_color:white,",
+                  [](const Config &c) { EXPECT_EQ(c.getWindowBackgroundColor(), 7); }},
+        ValueCase{"UnknownKeysIgnored", "colour:red,frame_time:40,",
+                  [](const Config &c) { EXPECT_EQ(c.getFrameTime(), 40); }}),
+    [](const ::testing::TestParamInfo<ValueCase> &info) { return info.param.name; });
+
+TEST_F(ConfigTest, UnsupportedColourReportedAndDefaultKept) {
+  zn_test::StderrCapture capture;
+  config().loadConfig("window_background_color:purple,");
+  const std::string err = capture.stop();
+  EXPECT_EQ(config().getWindowBackgroundColor(), 0);
+  EXPECT_NE(err.find("loadConfig(): Unsupported window color 'purple'"), std::string::npos) << err;
+}
+
+TEST_F(ConfigTest, UnsupportedStyleReportedAndDefaultKept) {
+  zn_test::StderrCapture capture;
+  config().loadConfig("window_style:tiny,");
+  const std::string err = capture.stop();
+  EXPECT_EQ(config().getWindowStyle(), 5u);
+  EXPECT_NE(err.find("loadConfig(): Unsupported window style 'tiny'"), std::string::npos) << err;
+}
+
+TEST_F(ConfigTest, MissingFileNamedInLogAtLevelOne) {
+  const std::string missing = dir + "/absent.txt";
+  setenv("ZINTAR_CONFIG", missing.c_str(), 1);
+  zn::LogManager &log_manager = zn::LogManager::getInstance();
+  ASSERT_EQ(log_manager.startUp(), 0);
+  log_manager.setLogLevel(1);
+  EXPECT_EQ(config().readConfig(), "");
+  log_manager.shutDown();
+  EXPECT_NE(
+      zn_test::readFile(dir + "/test.log")
+          .find("Config::readConfig(): Cannot open Zintar configuration file '" + missing + "'."),
+      std::string::npos);
+}
+
+TEST_F(ConfigTest, DefaultFileNameWithoutEnvironment) {
+  unsetenv("ZINTAR_CONFIG");
+  // The tests run in a directory without a configuration file.
+  EXPECT_EQ(config().readConfig(), "");
+  zn::LogManager &log_manager = zn::LogManager::getInstance();
+  ASSERT_EQ(log_manager.startUp(), 0);
+  log_manager.setLogLevel(1);
+  config().readConfig();
+  log_manager.shutDown();
+  EXPECT_NE(zn_test::readFile(dir + "/test.log").find("file 'zn-config.txt'."), std::string::npos);
+}
+
+TEST_F(ConfigTest, WriteConfigListsEverySettingAtLevelOne) {
+  config().loadConfig("window_title:Torv,networking:true,window_style:fullscreen,");
+  zn::LogManager &log_manager = zn::LogManager::getInstance();
+  ASSERT_EQ(log_manager.startUp(), 0);
+  config().writeConfig();
+  log_manager.setLogLevel(1);
+  config().writeConfig();
+  log_manager.shutDown();
+
+  const auto lines = zn_test::splitLines(zn_test::readFile(dir + "/test.log"));
+  ASSERT_EQ(lines.size(), 21u);
+  const char *expected[] = {"-----------------------------------",
+                            "Zintar configuration:",
+                            "  Window horizontal pixels: 1024",
+                            "  Window vertical pixels: 768",
+                            "  Window horizontal characters: 80",
+                            "  Window vertical characters: 24",
+                            "  Window background color: 0",
+                            "  Frame time: 33",
+                            "  Window style: fullscreen",
+                            "  Window title: Torv",
+                            "  Show mouse: false",
+                            "  Headless: false",
+                            "  Font file: zn-font.ttf",
+                            "  Log file: zintar.log",
+                            "  Random seed: 0",
+                            "  Networking: true",
+                            "  Grid width: 20",
+                            "  Grid height: 8",
+                            "  Quadtree threshold: 1",
+                            "  Quadtree depth: 10",
+                            "-----------------------------------"};
+  for (size_t i = 0; i < lines.size(); i++) {
+    const std::string &line = lines[i];
+    // The message follows the time (8), a blank, the step count (4) and a blank.
+    ASSERT_GE(line.size(), 14u);
+    EXPECT_EQ(line.substr(14), expected[i]);
+  }
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+#include <cstdlib>
+#include <ctime>
+#include <gtest/gtest.h>
+
+#include "core/Config.h"
+#include "core/EventStep.h"
+#include "core/GameManager.h"
+#include "core/LogManager.h"
+#include "display/DisplayManager.h"
+#include "display/InputManager.h"
+#include "network/NetworkManager.h"
+#include "objects/Object.h"
+#include "objects/PathManager.h"
+#include "resources/ResourceManager.h"
+#include "support/CoreTestSupport.h"
+#include "support/TestPaths.h"
+#include "world/WorldManager.h"
+
+using zn::GameManager;
+
+namespace {
+
+// Starts the whole engine against a real (virtual) display, with a
+// configuration file of the test's own.
+class GameStartUpTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!zn_test::haveDisplay())
+      GTEST_SKIP() << "no X display";
+    dir = zn_test::useTempLogAndConfig();
+    zn_test::useWaveAudio(dir);
+    // Lines reach the file at once, so the log can be read while it is open.
+    zn::LogManager::getInstance().setFlush(true);
+  }
+  void writeConfig(const std::string &text) {
+    ASSERT_TRUE(zn_test::writeFile(dir + "/zn-config.txt", text));
+  }
+  std::string logText() { return zn_test::readFile(dir + "/test.log"); }
+
+  // Whether the messages appear in the log in this order.
+  ::testing::AssertionResult inOrder(const std::string &text,
+                                     const std::vector<std::string> &messages) {
+    std::string::size_type at = 0;
+    for (const std::string &message : messages) {
+      const auto found = text.find(message, at);
+      if (found == std::string::npos)
+        return ::testing::AssertionFailure() << "'" << message << "' missing or out of order in\n"
+                                             << text;
+      at = found + message.size();
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  std::string dir;
+};
+
+TEST_F(GameStartUpTest, StartsEveryManagerInOrderAndStopsThemInReverse) {
+  zn::LogManager::getInstance().setLogLevel(1);
+  GameManager &game_manager = GameManager::getInstance();
+  ASSERT_EQ(game_manager.startUp(), 0);
+  EXPECT_TRUE(game_manager.isStarted());
+  EXPECT_TRUE(zn::LogManager::getInstance().isStarted());
+  EXPECT_TRUE(zn::DisplayManager::getInstance().isStarted());
+  EXPECT_TRUE(zn::InputManager::getInstance().isStarted());
+  EXPECT_TRUE(zn::ResourceManager::getInstance().isStarted());
+  EXPECT_TRUE(zn::WorldManager::getInstance().isStarted());
+  EXPECT_TRUE(zn::PathManager::getInstance().isStarted());
+  EXPECT_FALSE(zn::NetworkManager::getInstance().isStarted());
+  EXPECT_EQ(game_manager.getFrameTime(), 33);
+  EXPECT_FALSE(game_manager.getGameOver());
+
+  game_manager.shutDown();
+  EXPECT_FALSE(game_manager.isStarted());
+  EXPECT_TRUE(game_manager.getGameOver());
+  EXPECT_FALSE(zn::DisplayManager::getInstance().isStarted());
+  EXPECT_FALSE(zn::InputManager::getInstance().isStarted());
+  EXPECT_FALSE(zn::ResourceManager::getInstance().isStarted());
+  EXPECT_FALSE(zn::WorldManager::getInstance().isStarted());
+  EXPECT_FALSE(zn::PathManager::getInstance().isStarted());
+  EXPECT_FALSE(zn::LogManager::getInstance().isStarted());
+
+  EXPECT_TRUE(inOrder(
+      logText(),
+      {"****************************************************", "** Zintar version 4.15 **",
+       "** Game engine started **", "****************************************************",
+       "Log Manager started.", "Zintar configuration:", "Display manager started.",
+       "Input manager started.", "Resource manager started.", "World manager started.",
+       "Path manager started.", "Path manager stopped", "World manager stopped",
+       "Resource manager stopped", "Input manager stopped", "Display manager stopped",
+       "****************************************************", "** Game engine stopped **"}));
+  EXPECT_EQ(logText().find("Network manager"), std::string::npos);
+}
+
+TEST_F(GameStartUpTest, BannerIsWrittenAtLogLevelZero) {
+  ASSERT_EQ(GameManager::getInstance().startUp(), 0);
+  GameManager::getInstance().shutDown();
+  const auto lines = zn_test::splitLines(logText());
+  std::vector<std::string> messages;
+  for (const std::string &line : lines)
+    messages.push_back(line.size() > 14 ? line.substr(14) : line);
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{"****************************************************",
+                                      "** Zintar version 4.15 **", "** Game engine started **",
+                                      "****************************************************",
+                                      "****************************************************",
+                                      "** Game engine stopped **"}));
+}
+
+TEST_F(GameStartUpTest, NetworkManagerStartedOnlyWhenConfigured) {
+  writeConfig("networking:true,\n");
+  zn::LogManager::getInstance().setLogLevel(1);
+  ASSERT_EQ(GameManager::getInstance().startUp(), 0);
+  EXPECT_TRUE(zn::NetworkManager::getInstance().isStarted());
+  GameManager::getInstance().shutDown();
+  EXPECT_FALSE(zn::NetworkManager::getInstance().isStarted());
+  EXPECT_TRUE(inOrder(logText(), {"Input manager started.", "Network manager started.",
+                                  "Resource manager started.", "Resource manager stopped",
+                                  "Network manager stopped", "Input manager stopped"}));
+}
+
+TEST_F(GameStartUpTest, WorldBoundaryAndViewAreTheWindowInCharacters) {
+  writeConfig("window_horizontal_chars:100,\nwindow_vertical_chars:30,\n");
+  ASSERT_EQ(GameManager::getInstance().startUp(), 0);
+  zn::WorldManager &world_manager = zn::WorldManager::getInstance();
+  const zn::Box expected(zn::Vector(0, 0), 100, 30);
+  EXPECT_EQ(world_manager.getBoundary(), expected);
+  EXPECT_EQ(world_manager.getView(), expected);
+  EXPECT_FLOAT_EQ(world_manager.getViewSlack().getX(), 1.0f / 3.0f);
+  EXPECT_FLOAT_EQ(world_manager.getViewSlack().getY(), 1.0f / 3.0f);
+}
+
+TEST_F(GameStartUpTest, SecondStartUpTouchesNothing) {
+  GameManager &game_manager = GameManager::getInstance();
+  ASSERT_EQ(game_manager.startUp(), 0);
+  zn::DisplayManager::getInstance().shutDown();
+  EXPECT_EQ(game_manager.startUp(), 0);
+  EXPECT_FALSE(zn::DisplayManager::getInstance().isStarted());
+  const std::string text = logText();
+  EXPECT_NE(text.find("GameManager::startup(): Already started."), std::string::npos);
+  EXPECT_EQ(text.find("** Game engine started **"), text.rfind("** Game engine started **"));
+}
+
+TEST_F(GameStartUpTest, LogFailureStopsTheStartUp) {
+  setenv("ZINTAR_LOG", (dir + "/missing-dir/x.log").c_str(), 1);
+  zn_test::StderrCapture capture;
+  EXPECT_EQ(GameManager::getInstance().startUp(), -1);
+  const std::string err = capture.stop();
+  EXPECT_NE(err.find("Error starting log manager!"), std::string::npos) << err;
+  EXPECT_FALSE(GameManager::getInstance().isStarted());
+  EXPECT_FALSE(zn::DisplayManager::getInstance().isStarted());
+}
+
+TEST_F(GameStartUpTest, GivenSeedIsUsedAndLogged) {
+  std::srand(5);
+  const int expected_first = std::rand();
+  writeConfig("random_seed:5,\n");
+  zn::LogManager::getInstance().setLogLevel(10);
+  ASSERT_EQ(GameManager::getInstance().startUp(), 0);
+  EXPECT_EQ(std::rand(), expected_first);
+  EXPECT_NE(logText().find("GameManager()::startUp(): seed is 5\n"), std::string::npos);
+}
+
+TEST_F(GameStartUpTest, SeedMinusOneLeavesTheGeneratorAlone) {
+  std::srand(77);
+  const int first = std::rand();
+  std::srand(77);
+  writeConfig("random_seed:-1,\n");
+  zn::LogManager::getInstance().setLogLevel(10);
+  ASSERT_EQ(GameManager::getInstance().startUp(), 0);
+  EXPECT_EQ(std::rand(), first);
+  EXPECT_NE(logText().find("GameManager()::startUp(): seed is -1\n"), std::string::npos);
+}
+
+TEST_F(GameStartUpTest, SeedZeroUsesTheCalendarTime) {
+  zn::LogManager::getInstance().setLogLevel(10);
+  const long before = static_cast<long>(std::time(nullptr));
+  ASSERT_EQ(GameManager::getInstance().startUp(), 0);
+  const long after = static_cast<long>(std::time(nullptr));
+  const std::string text = logText();
+  const std::string marker = "seed is ";
+  const auto at = text.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  const long seed = std::atol(text.c_str() + at + marker.size());
+  EXPECT_GE(seed, before);
+  EXPECT_LE(seed, after);
+}
+
+// Ends the loop after a number of frames, doing no work of its own.
+class FrameCounter : public zn::Object {
+public:
+  explicit FrameCounter(int frames) : last(frames - 1) { registerInterest(zn::STEP_EVENT); }
+  int eventHandler(const zn::Event *p_e) override {
+    if (p_e->getType() == zn::STEP_EVENT &&
+        dynamic_cast<const zn::EventStep *>(p_e)->getStepCount() >= last)
+      GameManager::getInstance().setGameOver(true);
+    return 1;
+  }
+  int last;
+};
+
+TEST_F(GameStartUpTest, FrameTimeZeroNeverSleepsNorWarns) {
+  writeConfig("frame_time:0,\n");
+  ASSERT_EQ(GameManager::getInstance().startUp(), 0);
+  EXPECT_EQ(GameManager::getInstance().getFrameTime(), 0);
+  zn_test::FakeTimeSource time;
+  new FrameCounter(5);
+  GameManager::getInstance().run();
+  EXPECT_EQ(GameManager::getInstance().getStepCount(), 5);
+  EXPECT_TRUE(time.sleeps().empty());
+  EXPECT_EQ(logText().find("Can't keep up!"), std::string::npos);
+}
+
+TEST_F(GameStartUpTest, RealLoopTakesAtLeastItsFrames) {
+  writeConfig("frame_time:20,\n");
+  ASSERT_EQ(GameManager::getInstance().startUp(), 0);
+  new FrameCounter(10);
+  const long long start = zn::platform::nowMicroseconds();
+  GameManager::getInstance().run();
+  const long long elapsed = zn::platform::nowMicroseconds() - start;
+  EXPECT_EQ(GameManager::getInstance().getStepCount(), 10);
+  // Ten frames of 20 ms, less at most one millisecond of truncation each.
+  EXPECT_GE(elapsed, 10 * 19000);
+}
+
+} // namespace
