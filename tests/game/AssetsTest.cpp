@@ -430,3 +430,47 @@ TEST(AssetsAudio, MusicIsAQuietLoopWithoutAClickAtTheSeam) {
   EXPECT_LE(std::abs(music.data.front() - music.data.back()), largest_step);
   EXPECT_LT(std::abs(music.data.front() - music.data.back()), 32767 / 50);
 }
+
+namespace {
+
+// Zero crossings per second over a stretch of samples: a rough measure of pitch. Samples
+// within 2% of full scale of zero are skipped, so a fading tail does not count as noise.
+double crossingRate(const Samples &samples, size_t from, size_t to) {
+  const int quiet = 32767 / 50;
+  int crossings = 0;
+  int last_sign = 0;
+  for (size_t i = from; i < to; i++) {
+    const int s = samples.data[i];
+    if (std::abs(s) < quiet)
+      continue;
+    const int sign = s < 0 ? -1 : 1;
+    if (last_sign != 0 && sign != last_sign)
+      crossings++;
+    last_sign = sign;
+  }
+  return crossings * static_cast<double>(samples.rate) / static_cast<double>(to - from);
+}
+
+} // namespace
+
+TEST(AssetsAudio, PowerUpRisesPowerDownFallsAndTheCoinRingsHigh) {
+  struct Case {
+    SoundAsset sound;
+    bool rising;
+  };
+  for (const Case &c : {Case{SOUNDS[3], true}, Case{SOUNDS[4], false}}) {
+    const Samples samples = readWav(soundPath(c.sound));
+    ASSERT_FALSE(samples.data.empty()) << c.sound.file;
+    const size_t third = samples.data.size() / 3;
+    const double start = crossingRate(samples, 0, third);
+    const double end = crossingRate(samples, 2 * third, samples.data.size());
+    if (c.rising)
+      EXPECT_GT(end, start * 1.5) << c.sound.file << " should rise";
+    else
+      EXPECT_LT(end * 1.5, start) << c.sound.file << " should fall";
+  }
+  // The coin's ding is a high bell, above 1 kHz.
+  const Samples coin = readWav(soundPath(SOUNDS[2]));
+  ASSERT_FALSE(coin.data.empty());
+  EXPECT_GT(crossingRate(coin, 0, coin.data.size() / 2), 2 * 1000.0);
+}
