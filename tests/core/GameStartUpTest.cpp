@@ -8,11 +8,13 @@
 #include "core/LogManager.h"
 #include "display/DisplayManager.h"
 #include "display/InputManager.h"
+#include "network/EventNetwork.h"
 #include "network/NetworkManager.h"
 #include "objects/Object.h"
 #include "objects/PathManager.h"
 #include "resources/ResourceManager.h"
 #include "support/CoreTestSupport.h"
+#include "support/NetTestClient.h"
 #include "support/TestPaths.h"
 #include "world/WorldManager.h"
 
@@ -220,6 +222,85 @@ TEST_F(GameStartUpTest, RealLoopTakesAtLeastItsFrames) {
   EXPECT_EQ(GameManager::getInstance().getStepCount(), 10);
   // Ten frames of 20 ms, less at most one millisecond of truncation each.
   EXPECT_GE(elapsed, 10 * 19000);
+}
+
+// Counts the complete messages it is told about, optionally reading each off
+// its connection.
+class MessageCounter : public zn::Object {
+public:
+  explicit MessageCounter(bool consume) : consume_messages(consume) {
+    registerInterest(zn::NETWORK_EVENT);
+  }
+  int eventHandler(const zn::Event *p_e) override {
+    if (p_e->getType() != zn::NETWORK_EVENT)
+      return 0;
+    const auto *p_net = dynamic_cast<const zn::EventNetwork *>(p_e);
+    if (p_net->getLabel() == zn::DATA) {
+      data_events_by_step.push_back(GameManager::getInstance().getStepCount());
+      if (consume_messages) {
+        std::string payload;
+        zn::NetworkManager::getInstance().receive(p_net->getSocketIndex(), payload);
+        payloads.push_back(payload);
+      }
+    }
+    return 1;
+  }
+  bool consume_messages;
+  std::vector<int> data_events_by_step;
+  std::vector<std::string> payloads;
+};
+
+class GameNetworkLoopTest : public GameStartUpTest {
+protected:
+  void startServing() {
+    writeConfig("networking:true,\n");
+    ASSERT_EQ(GameManager::getInstance().startUp(), 0);
+    zn::NetworkManager &network_manager = zn::NetworkManager::getInstance();
+    ASSERT_EQ(network_manager.setServer("0"), 0);
+    ASSERT_TRUE(client.connectTo(network_manager.getServerPort()));
+  }
+  zn_test::NetTestClient client;
+};
+
+TEST_F(GameNetworkLoopTest, AcceptsAndDeliversAReadMessageOnce) {
+  startServing();
+  auto *p_counter = new MessageCounter(true);
+  ASSERT_TRUE(client.sendFrame("hello"));
+  new FrameCounter(3);
+  GameManager::getInstance().run();
+  EXPECT_EQ(zn::NetworkManager::getInstance().getNumConnections(), 1);
+  EXPECT_EQ(p_counter->data_events_by_step, std::vector<int>{0});
+  EXPECT_EQ(p_counter->payloads, std::vector<std::string>{"hello"});
+  EXPECT_EQ(logText().find("Residual network data."), std::string::npos);
+}
+
+TEST_F(GameNetworkLoopTest, UnreadMessageIsReportedUntilAFifthOfTheFrameIsUsed) {
+  startServing();
+  auto *p_counter = new MessageCounter(false);
+  ASSERT_TRUE(client.sendFrame("left unread"));
+  new FrameCounter(2);
+  GameManager::getInstance().run();
+  // The message stays on the socket, so every pass of the first frame sees it.
+  ASSERT_GT(p_counter->data_events_by_step.size(), 2u);
+  EXPECT_EQ(p_counter->data_events_by_step.front(), 0);
+  EXPECT_EQ(p_counter->data_events_by_step.back(), 1);
+  const std::string text = logText();
+  const std::string warning = "GameManager::run(): Warning! Residual network data.";
+  const auto first = text.find(warning);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(text.find(warning, first + 1), std::string::npos) << "one warning per frame";
+}
+
+TEST_F(GameNetworkLoopTest, NetworkIsNotServicedWhenNotConfigured) {
+  ASSERT_EQ(GameManager::getInstance().startUp(), 0);
+  // Started by hand: the loop still leaves it alone without the setting.
+  zn::NetworkManager &network_manager = zn::NetworkManager::getInstance();
+  ASSERT_EQ(network_manager.startUp(), 0);
+  ASSERT_EQ(network_manager.setServer("0"), 0);
+  ASSERT_TRUE(client.connectTo(network_manager.getServerPort()));
+  new FrameCounter(3);
+  GameManager::getInstance().run();
+  EXPECT_EQ(network_manager.getNumConnections(), 0);
 }
 
 } // namespace
