@@ -89,6 +89,8 @@ int Manager::unregisterInterest(Object *p_o, std::string name) {
 }
 
 int Manager::onEvent(const Event *p_event) const {
+  if (p_event == nullptr)
+    return 0;
   const std::string name = p_event->getType();
   if (name == UNDEFINED_EVENT) {
     LogManager::getInstance().writeLog(

@@ -169,6 +169,7 @@ TEST_F(ManagerTest, UndefinedEventReachesNobody) {
   const zn::Event undefined;
   EXPECT_EQ(undefined.getType(), "zn-undefined");
   EXPECT_EQ(manager.onEvent(&undefined), 0);
+  EXPECT_EQ(manager.onEvent(nullptr), 0);
   EXPECT_TRUE(p_a->received.empty());
 }
 
