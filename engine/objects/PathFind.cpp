@@ -39,14 +39,21 @@ bool comesAfter(float f_a, std::uint32_t order_a, float f_b, std::uint32_t order
   return order_a < order_b;
 }
 
-enum : signed char { UNKNOWN = -1, FREE = 0, BLOCKED = 1 };
+enum : signed char { FREE = 0, BLOCKED = 1 };
+
+// The whole cell at or below a coordinate, clamped well inside int's range.
+int cellBelow(float value) {
+  const float limit = 1.0e9f;
+  return static_cast<int>(std::floor(std::max(-limit, std::min(limit, value))));
+}
 
 } // namespace
 
 PathFind::PathFind(Object *p_object, PathCell start_cell, PathCell goal_cell, Object *p_target,
                    PathSearch how)
     : object(p_object), target(p_target), start(start_cell), goal(goal_cell), width(0), height(0),
-      found(false), search(how), open_count(0), next_open_order(0), cache_centre{0, 0} {
+      found(false), search(how), open_count(0), next_open_order(0), blocked_goal{0, 0},
+      blocked_grid_painted(false) {
   int boundary_width = 0;
   int boundary_height = 0;
   boundaryCells(boundary_width, boundary_height);
@@ -61,7 +68,8 @@ PathFind::PathFind(Object *p_object, PathCell start_cell, PathCell goal_cell, Ob
     first.g = 0;
     first.f = distanceToGoal(start);
   }
-  std::fill(&blocked_cache[0][0], &blocked_cache[0][0] + 9, UNKNOWN);
+  if (search == PathSearch::INDEXED)
+    blocked_grid.assign(node_graph.size(), FREE);
 }
 
 PathFind::~PathFind() = default;
@@ -99,16 +107,85 @@ bool PathFind::isBlocked(PathCell cell) const {
   return false;
 }
 
-// isBlocked for a cell next to cache_centre, asked at most once per step.
-bool PathFind::isBlockedNear(PathCell cell) {
-  const int dx = cell.x - cache_centre.x;
-  const int dy = cell.y - cache_centre.y;
-  if (dx < -1 || dx > 1 || dy < -1 || dy > 1)
-    return isBlocked(cell);
-  signed char &answer = blocked_cache[dy + 1][dx + 1];
-  if (answer == UNKNOWN)
-    answer = isBlocked(cell) ? BLOCKED : FREE;
-  return answer == BLOCKED;
+// isBlocked worked out from the snapshot of the HARD objects: the same
+// objects in the same order as the world's collision list, so the same answer.
+bool PathFind::isBlockedByHardObjects(PathCell cell) const {
+  const Box moved = getWorldBox(object, cellPosition(cell));
+  for (const HardObject &hard : hard_objects)
+    if (boxIntersectsBox(hard.world_box, moved))
+      return !boxContainsPosition(hard.world_box, cellPosition(goal));
+  return false;
+}
+
+// Takes a fresh snapshot of what decides whether a cell is blocked, and
+// forgets the answers of cells if anything in it changed.
+void PathFind::refreshHardObjects() {
+  bool same = blocked_grid_painted && object->getBox() == object_box && goal == blocked_goal;
+  std::size_t count = 0;
+  const ObjectList &solid = WorldManager::getInstance().getSceneGraph().solidObjects();
+  ObjectListIterator li(&solid);
+  for (li.first(); !li.isDone(); li.next()) {
+    const Object *p_other = li.currentObject();
+    if (p_other == object || p_other->getSolidness() != HARD)
+      continue;
+    const HardObject now{p_other, getWorldBox(p_other)};
+    if (count < hard_objects.size()) {
+      HardObject &before = hard_objects[count];
+      if (before.p_object != now.p_object || before.world_box != now.world_box) {
+        before = now;
+        same = false;
+      }
+    } else {
+      hard_objects.push_back(now);
+      same = false;
+    }
+    ++count;
+  }
+  if (count != hard_objects.size()) {
+    hard_objects.resize(count);
+    same = false;
+  }
+  if (!same) {
+    object_box = object->getBox();
+    blocked_goal = goal;
+    paintBlockedGrid();
+    blocked_grid_painted = true;
+  }
+}
+
+// Marks every cell of the graph free or blocked. Each HARD object paints the
+// cells where the object's box would meet it, the last object first, so that
+// where several meet, the first in the world's order decides, as it does in
+// isBlocked. Candidate cells get a margin of one and are then checked exactly.
+void PathFind::paintBlockedGrid() {
+  std::fill(blocked_grid.begin(), blocked_grid.end(), FREE);
+  const Vector goal_point = cellPosition(goal);
+  const float left = object_box.getCorner().getX();
+  const float top = object_box.getCorner().getY();
+  for (auto it = hard_objects.rbegin(); it != hard_objects.rend(); ++it) {
+    const Box &wall = it->world_box;
+    const float wall_x = wall.getCorner().getX();
+    const float wall_y = wall.getCorner().getY();
+    const int x_from = cellBelow(wall_x - left - object_box.getHorizontal()) - 1;
+    const int x_to = cellBelow(wall_x + wall.getHorizontal() - left) + 1;
+    const int y_from = cellBelow(wall_y - top - object_box.getVertical()) - 1;
+    const int y_to = cellBelow(wall_y + wall.getVertical() - top) + 1;
+    const signed char answer = boxContainsPosition(wall, goal_point) ? FREE : BLOCKED;
+    for (int y = std::max(y_from, 0); y <= std::min(y_to, height - 1); ++y)
+      for (int x = std::max(x_from, 0); x <= std::min(x_to, width - 1); ++x)
+        if (boxIntersectsBox(wall, getWorldBox(object, cellPosition(PathCell{x, y}))))
+          blocked_grid[static_cast<std::size_t>(y) * width + x] = answer;
+  }
+}
+
+bool PathFind::isBlockedCached(PathCell cell) {
+  if (!inGraph(cell))
+    return isBlockedByHardObjects(cell);
+  return blocked_grid[static_cast<std::size_t>(cell.y) * width + cell.x] == BLOCKED;
+}
+
+bool PathFind::blocked(PathCell cell) {
+  return search == PathSearch::LIST_WALK ? isBlocked(cell) : isBlockedCached(cell);
 }
 
 PathCell PathFind::chooseByListWalk() const {
@@ -183,15 +260,15 @@ void PathFind::appendOpen(PathCell cell) {
   ++open_count;
 }
 
-void PathFind::expand(PathCell current) {
+void PathFind::expand(PathCell current, bool check_world) {
   int boundary_width = 0;
   int boundary_height = 0;
   boundaryCells(boundary_width, boundary_height);
   const int limit_x = std::min(boundary_width, width);
   const int limit_y = std::min(boundary_height, height);
 
-  cache_centre = current;
-  std::fill(&blocked_cache[0][0], &blocked_cache[0][0] + 9, UNKNOWN);
+  if (search == PathSearch::INDEXED && (check_world || !blocked_grid_painted))
+    refreshHardObjects();
   const float current_g = node(current).g;
 
   for (int dy = -1; dy <= 1; ++dy) {
@@ -203,11 +280,11 @@ void PathFind::expand(PathCell current) {
         continue;
       if (isClosed(next))
         continue;
-      if (isBlockedNear(next))
+      if (blocked(next))
         continue;
       // A diagonal step may pass one blocked corner, not two.
-      if (dx != 0 && dy != 0 && isBlockedNear(PathCell{current.x + dx, current.y}) &&
-          isBlockedNear(PathCell{current.x, current.y + dy}))
+      if (dx != 0 && dy != 0 && blocked(PathCell{current.x + dx, current.y}) &&
+          blocked(PathCell{current.x, current.y + dy}))
         continue;
 
       const float g = straightLength(dx, dy) + current_g;
@@ -233,6 +310,17 @@ void PathFind::expand(PathCell current) {
 }
 
 int PathFind::cycleOnce() {
+  return step(true);
+}
+
+int PathFind::cycleOnce(std::uint64_t world_generation) {
+  const bool check_world = !have_generation || world_generation != seen_generation;
+  have_generation = true;
+  seen_generation = world_generation;
+  return step(check_world);
+}
+
+int PathFind::step(bool check_world) {
   if (node_graph.empty()) {
     LogManager::getInstance().writeLog(
         "PathFind::cycleOnce(): node graph not allocated.  Cannot find path.");
@@ -258,7 +346,7 @@ int PathFind::cycleOnce() {
   if (found)
     return 2;
 
-  expand(current);
+  expand(current, check_world);
   const bool any_open = search == PathSearch::LIST_WALK ? !open_list.empty() : open_count > 0;
   return any_open ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Box.h"
 #include "objects/Path.h"
 
 namespace zn {
@@ -64,15 +65,29 @@ private:
   int open_count;
   std::uint32_t next_open_order;
 
-  // Free-cell answers of the current step for the 3 x 3 block around the cell
-  // being expanded (the diagonal rule asks about the same cells again).
-  signed char blocked_cache[3][3];
-  PathCell cache_centre;
+  // INDEXED only: which cells are blocked, painted from a snapshot of the HARD
+  // objects (in the world's order) with their boxes, the object's box and the
+  // goal; painted again whenever any of these has changed since.
+  struct HardObject {
+    const Object *p_object;
+    Box world_box;
+  };
+  std::vector<HardObject> hard_objects;
+  Box object_box;
+  PathCell blocked_goal;
+  std::vector<signed char> blocked_grid;
+  bool blocked_grid_painted;
+  bool have_generation;
+  std::uint64_t seen_generation;
 
   bool inGraph(PathCell cell) const;
   PathNode &node(PathCell cell);
   bool isBlocked(PathCell cell) const;
-  bool isBlockedNear(PathCell cell);
+  bool isBlockedByHardObjects(PathCell cell) const;
+  bool isBlockedCached(PathCell cell);
+  bool blocked(PathCell cell);
+  void refreshHardObjects();
+  void paintBlockedGrid();
   PathCell chooseCurrent();
   PathCell chooseByListWalk() const;
   PathCell chooseFromHeap();
@@ -80,7 +95,8 @@ private:
   bool isClosed(PathCell cell) const;
   bool isOpen(PathCell cell) const;
   void appendOpen(PathCell cell);
-  void expand(PathCell cell);
+  void expand(PathCell cell, bool check_world);
+  int step(bool check_world);
   float distanceToGoal(PathCell cell) const;
 
 public:
@@ -95,6 +111,11 @@ public:
   // One step: 2 when the search has ended with success, 1 when it should be
   // called again, 0 when there is no path (or no node graph).
   int cycleOnce();
+
+  // The same step for a caller that knows when the world may have changed: as
+  // long as world_generation stays the same, nothing has moved, appeared or
+  // gone since the last step, so the snapshot of obstacles need not be checked.
+  int cycleOnce(std::uint64_t world_generation);
 
   // The way from the start cell to the goal cell, index 0; empty unless found.
   Path getPath() const;

@@ -11,7 +11,7 @@
 
 namespace zn {
 
-PathManager::PathManager() : min_cycle_time(0) {
+PathManager::PathManager() : min_cycle_time(0), world_generation(0) {
   setType("PathManager");
 }
 
@@ -40,19 +40,21 @@ void PathManager::cycle(int budget) {
   if (path_finds.empty())
     return;
   budget = std::max(budget, min_cycle_time);
+  ++world_generation;
   Clock stopwatch;
   auto elapsed = [&stopwatch]() { return static_cast<int>(stopwatch.split() / 1000); };
 
   while (!path_finds.empty() && elapsed() < budget) {
     for (std::size_t i = 0; i < path_finds.size();) {
       PathFind *p_path_find = path_finds[i];
-      const int status = p_path_find->cycleOnce();
+      const int status = p_path_find->cycleOnce(world_generation);
       if (status == PATH_NOT_FOUND || status == PATH_FOUND) {
         EventPath event;
         event.setStatus(status);
         event.setPath(p_path_find->getPath());
         // Straight to the searching object; it usually releases the search here.
         p_path_find->getObject()->eventHandler(&event);
+        ++world_generation;
       }
       ++i;
       if (elapsed() > budget)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ class PathManager : public Manager {
 private:
   std::vector<PathFind *> path_finds; // running searches, not owned, in order of registration
   int min_cycle_time;                 // least milliseconds given to searching in a frame
+  // Changes whenever the world may have changed under the searches: at every
+  // cycle (the frame has run since) and after every report (handlers run).
+  std::uint64_t world_generation;
 
   PathManager();
   int startSearch(Object *p_object, PathCell goal, Object *p_target);

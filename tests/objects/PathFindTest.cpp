@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -268,6 +269,50 @@ protected:
       delete p_o;
   }
 };
+
+// Walls that appear, move and vanish while the searches run: the indexed
+// search, told by a new generation that the world may have changed, still
+// expands exactly what the reference does.
+TEST_F(PathFindAgainstReference, SameResultsWhileTheWorldChangesBetweenSteps) {
+  for (int room = 0; room < 20; ++room) {
+    SCOPED_TRACE("room " + std::to_string(room));
+    const int width = pick(6, 24);
+    const int height = pick(4, 14);
+    setWorld(width, height);
+    std::vector<zn::Object *> walls;
+    for (int i = 0; i < width * height / 5; ++i)
+      walls.push_back(place(pick(0, width - 1), pick(0, height - 1)));
+    const PathCell start{0, pick(0, height - 1)};
+    const PathCell goal{width - 1, pick(0, height - 1)};
+    zn::Object *p_mover = place(start.x, start.y, zn::SPECTRAL);
+    PathFind fast(p_mover, start, goal, nullptr, PathSearch::INDEXED);
+    PathFind reference(p_mover, start, goal, nullptr, PathSearch::LIST_WALK);
+    std::uint64_t generation = 1;
+    int fast_result = 1;
+    for (int step = 1; fast_result == 1 && step < 4 * width * height; ++step) {
+      if (step % 3 == 0) {
+        // Change the world: move one wall, remove one, add one.
+        ++generation;
+        const std::size_t which = static_cast<std::size_t>(pick(0, 1000)) % walls.size();
+        walls[which]->setPosition(at(pick(0, width - 1), pick(0, height - 1)));
+        if (walls.size() > 2 && pick(0, 1) == 1) {
+          delete walls.back();
+          walls.pop_back();
+        }
+        walls.push_back(place(pick(0, width - 1), pick(0, height - 1)));
+      }
+      fast_result = fast.cycleOnce(generation);
+      ASSERT_EQ(fast_result, reference.cycleOnce()) << "step " << step;
+      ASSERT_EQ(describe(fast.getOpenList()), describe(reference.getOpenList())) << "step " << step;
+    }
+    EXPECT_EQ(describe(cellsOf(fast.getPath())), describe(cellsOf(reference.getPath())));
+    for (zn::Object *p_wall : walls)
+      delete p_wall;
+    delete p_mover;
+    if (HasFatalFailure())
+      return;
+  }
+}
 
 TEST_F(PathFindAgainstReference, SameExpansionOrderAndPathsOnRandomRooms) {
   for (int room = 0; room < 40; ++room) {
