@@ -4,6 +4,7 @@
 #include "BlockGuy.h"
 #include "Chest.h"
 #include "Collidable.h"
+#include "EventLife.h"
 #include "EventLifeLost.h"
 #include "EventLoot.h"
 #include "EventMap.h"

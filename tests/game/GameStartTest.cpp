@@ -2,6 +2,8 @@
 // leave the game running.
 
 #include "GameStart.h"
+#include "Chest.h"
+#include "GameTestObjects.h"
 #include "MapPiece.h"
 #include "RoomRegistry.h"
 #include "SwordGuy.h"
@@ -48,7 +50,7 @@ protected:
     EXPECT_EQ(game.objects("Corridor").size(), count);
     EXPECT_EQ(game.objects("Player").size(), count);
     EXPECT_EQ(game.objects("Collidable").size(), 3 * count);
-    EXPECT_EQ(game.objects("Chest").size(), count);
+    EXPECT_EQ(objectsOfClass<Chest>(game).size(), count);
     EXPECT_EQ(game.objects("ViewObject").size(), 4 * count);
     EXPECT_EQ(RoomRegistry::getInstance().getRoomCount(), static_cast<int>(count));
   }

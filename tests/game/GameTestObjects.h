@@ -5,6 +5,7 @@
 #include "EventMoved.h"
 #include "EventWeapon.h"
 #include "objects/Object.h"
+#include "support/GameHarness.h"
 
 #include <string>
 #include <vector>
@@ -51,3 +52,13 @@ public:
     setPosition(position);
   }
 };
+
+// Every object in the world of the given class (for classes without a type of their own,
+// such as chests).
+template <typename T> std::vector<zn::Object *> objectsOfClass(const zn_test::GameHarness &game) {
+  std::vector<zn::Object *> found;
+  for (zn::Object *p_object : game.allObjects())
+    if (dynamic_cast<T *>(p_object) != nullptr)
+      found.push_back(p_object);
+  return found;
+}

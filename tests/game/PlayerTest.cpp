@@ -6,6 +6,7 @@
 #include "Chest.h"
 #include "Collidable.h"
 #include "EventLife.h"
+#include "EventLifeLost.h"
 #include "EventLoot.h"
 #include "EventPowerUp.h"
 #include "GameTestObjects.h"
@@ -113,8 +114,9 @@ TEST_F(PlayerTest, MovementKeysMoveAndReportAsTabled) {
     EXPECT_FLOAT_EQ(now.getX(), c.start_x + c.dx);
     EXPECT_FLOAT_EQ(now.getY(), 15 + c.dy);
     ASSERT_EQ(p_recorder->moves.size(), c.sends_move ? 1u : 0u);
-    if (c.sends_move)
+    if (c.sends_move) {
       EXPECT_TRUE(samePosition(p_recorder->moves.front(), now));
+    }
   }
 }
 
@@ -300,7 +302,7 @@ TEST_F(PlayerTest, LootTakesTheChestsSwordOnce) {
   ASSERT_EQ(p_recorder->weapons.size(), 1u);
   EXPECT_EQ(p_recorder->weapons.front(), p_sword);
   game.step();
-  for (zn::Object *p_object : game.objects("Chest"))
+  for (zn::Object *p_object : objectsOfClass<Chest>(game))
     EXPECT_NE(p_object->getId(), chest_id) << "the looted chest is removed";
   EXPECT_EQ(player()->getWeapon(), p_sword);
   EXPECT_EQ(player()->getWeapon()->name, p_sword->name);

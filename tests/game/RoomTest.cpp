@@ -217,8 +217,8 @@ TEST_F(RoomChangeTest, WalkingOutOnTheRightMakesTheNextRoom) {
   std::vector<int> old_wall_ids;
   for (const Collidable *p_wall : p_old_room->getWalls())
     old_wall_ids.push_back(p_wall->getId());
-  ASSERT_EQ(game.objects("Chest").size(), 1u);
-  const int old_chest_id = game.objects("Chest").front()->getId();
+  ASSERT_EQ(objectsOfClass<Chest>(game).size(), 1u);
+  const int old_chest_id = objectsOfClass<Chest>(game).front()->getId();
 
   player()->setPosition(zn::Vector(98, 15));
   int frames = 0;
@@ -242,7 +242,7 @@ TEST_F(RoomChangeTest, WalkingOutOnTheRightMakesTheNextRoom) {
   EXPECT_EQ(walls.size(), p_new_room->getWalls().size());
   for (int id : old_wall_ids)
     EXPECT_FALSE(hasId(walls, id)) << "old wall " << id;
-  EXPECT_FALSE(hasId(game.objects("Chest"), old_chest_id)) << "the old room's chest is gone";
+  EXPECT_FALSE(hasId(objectsOfClass<Chest>(game), old_chest_id)) << "the old room's chest is gone";
 
   // Walking on does not change the room again.
   game.steps(3);
@@ -258,12 +258,12 @@ TEST_F(RoomChangeTest, AChestMadeWithTheNewRoomStays) {
     game.step();
     ASSERT_EQ(RoomRegistry::getInstance().getFloor(), floor_before + 1);
     const int room_id = RoomRegistry::getInstance().currentRoom()->getId();
-    const std::vector<zn::Object *> chests = game.objects("Chest");
+    const std::vector<zn::Object *> chests = objectsOfClass<Chest>(game);
     ASSERT_LE(chests.size(), 1u) << "older chests leave with their rooms";
     if (chests.size() == 1 && chests.front()->getId() > room_id) {
       const int chest_id = chests.front()->getId();
       game.steps(3);
-      EXPECT_TRUE(hasId(game.objects("Chest"), chest_id));
+      EXPECT_TRUE(hasId(objectsOfClass<Chest>(game), chest_id));
       return;
     }
     while (std::time(nullptr) == second)

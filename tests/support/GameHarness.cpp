@@ -2,6 +2,7 @@
 
 #include "core/EventStep.h"
 #include "core/GameManager.h"
+#include "core/LogManager.h"
 #include "display/InputManager.h"
 #include "objects/Object.h"
 #include "support/TestPaths.h"
@@ -28,12 +29,10 @@ void linkAssetFolder(const std::string &temp_dir, const std::string &name) {
     ADD_FAILURE() << "cannot link " << link_path << " to " << target;
 }
 
-void collect(const zn::ObjectList &list, const std::string &type,
-             std::vector<zn::Object *> &found) {
+void collect(const zn::ObjectList &list, std::vector<zn::Object *> &found) {
   zn::ObjectListIterator it(&list);
   for (it.first(); !it.isDone(); it.next())
-    if (it.currentObject()->getType() == type)
-      found.push_back(it.currentObject());
+    found.push_back(it.currentObject());
 }
 
 } // namespace
@@ -55,7 +54,13 @@ GameHarness::GameHarness(bool with_assets, const std::string &extra_config) {
                              extra_config + "\n");
   setenv("ZINTAR_CONFIG", config_path.c_str(), 1);
   setenv("ZINTAR_LOG", log_path.c_str(), 1);
+  // Sounds play into a wave file: the machine running the tests may have no sound card.
+  const std::string alsoft_path = temp_dir + "/alsoft.conf";
+  writeFile(alsoft_path, "[general]\ndrivers=wave\n[wave]\nfile=" + temp_dir + "/sound.wav\n");
+  setenv("ALSOFT_CONF", alsoft_path.c_str(), 1);
   is_started = zn::GameManager::getInstance().startUp() == 0;
+  // Every line reaches the file at once, so the test can read the log at any time.
+  zn::LogManager::getInstance().setFlush(true);
 }
 
 void GameHarness::key(zn::Key key, zn::KeyboardAction action) {
@@ -81,11 +86,19 @@ void GameHarness::steps(int n) {
     step();
 }
 
-std::vector<zn::Object *> GameHarness::objects(const std::string &type) const {
+std::vector<zn::Object *> GameHarness::allObjects() const {
   std::vector<zn::Object *> found;
   zn::SceneGraph &scene_graph = zn::WorldManager::getInstance().getSceneGraph();
-  collect(scene_graph.activeObjects(), type, found);
-  collect(scene_graph.inactiveObjects(), type, found);
+  collect(scene_graph.activeObjects(), found);
+  collect(scene_graph.inactiveObjects(), found);
+  return found;
+}
+
+std::vector<zn::Object *> GameHarness::objects(const std::string &type) const {
+  std::vector<zn::Object *> found;
+  for (zn::Object *p_object : allObjects())
+    if (p_object->getType() == type)
+      found.push_back(p_object);
   return found;
 }
 

@@ -36,6 +36,8 @@ public:
   // n frames without input.
   void steps(int n);
 
+  // Every object in the world, active ones first, then inactive ones.
+  std::vector<zn::Object *> allObjects() const;
   // Every object in the world (active and inactive) with this type.
   std::vector<zn::Object *> objects(const std::string &type) const;
   // The single object of this type, or null when there is none or more than one.
