@@ -1,6 +1,5 @@
 #include "core/Config.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -14,7 +13,6 @@ namespace {
 // Leading digits with an optional sign, 0 when there are none (as atoi does),
 // held to the range of int instead of overflowing.
 int toInt(const std::string &value) {
-  errno = 0;
   const long number = std::strtol(value.c_str(), nullptr, 10);
   if (number > INT_MAX)
     return INT_MAX;

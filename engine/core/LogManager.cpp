@@ -64,7 +64,7 @@ int LogManager::writeLine(const char *fmt, va_list args) {
     failed = true;
   if (log_step_count && std::fprintf(p_out, "%4d ", GameManager::getInstance().getStepCount()) < 0)
     failed = true;
-  const int length = std::vfprintf(p_out, fmt, args);
+  const int length = fmt != nullptr ? std::vfprintf(p_out, fmt, args) : 0;
   if (length < 0)
     failed = true;
   if (std::fputs("\n", p_out) == EOF)

@@ -160,6 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const Config &c) { EXPECT_EQ(c.getWindowBackgroundColor(), 0); }},
         ValueCase{"LastColour", "window_background_color:white,",
                   [](const Config &c) { EXPECT_EQ(c.getWindowBackgroundColor(), 7); }},
+        ValueCase{"GarbageKeepsDefaults", "::,,:\x01\xff:zz,,frame_time,font_scale:,:33,",
+                  [](const Config &c) {
+                    EXPECT_EQ(c.getFrameTime(), 33);
+                    EXPECT_FLOAT_EQ(c.getFontScale(), 2.0f);
+                  }},
         ValueCase{"UnknownKeysIgnored", "colour:red,frame_time:40,",
                   [](const Config &c) { EXPECT_EQ(c.getFrameTime(), 40); }}),
     [](const ::testing::TestParamInfo<ValueCase> &info) { return info.param.name; });
