@@ -20,11 +20,24 @@ float straightLength(int dx, int dy) {
   return static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
 }
 
+// The most cells a node graph may have (about 100 MB of nodes).
+constexpr long long MAX_GRAPH_CELLS = 1LL << 22;
+
+// A size in whole cells, truncated; sizes beyond int's range are held at its
+// edge, and a size that is not a number counts as none.
+int wholeCells(float size) {
+  if (!(size > 0))
+    return 0;
+  if (size >= 2.0e9f)
+    return 2000000000;
+  return static_cast<int>(size);
+}
+
 // The world boundary's size in whole cells (truncated).
 void boundaryCells(int &width, int &height) {
   const Box boundary = WorldManager::getInstance().getBoundary();
-  width = static_cast<int>(boundary.getHorizontal());
-  height = static_cast<int>(boundary.getVertical());
+  width = wholeCells(boundary.getHorizontal());
+  height = wholeCells(boundary.getVertical());
 }
 
 Vector cellPosition(PathCell cell) {
@@ -53,11 +66,16 @@ PathFind::PathFind(Object *p_object, PathCell start_cell, PathCell goal_cell, Ob
                    PathSearch how)
     : object(p_object), target(p_target), start(start_cell), goal(goal_cell), width(0), height(0),
       found(false), search(how), open_count(0), next_open_order(0), blocked_goal{0, 0},
-      blocked_grid_painted(false) {
+      blocked_grid_painted(false), have_generation(false), seen_generation(0) {
   int boundary_width = 0;
   int boundary_height = 0;
   boundaryCells(boundary_width, boundary_height);
-  if (boundary_width > 0 && boundary_height > 0) {
+  const long long cells = static_cast<long long>(boundary_width) * boundary_height;
+  if (cells > MAX_GRAPH_CELLS) {
+    LogManager::getInstance().writeLog(
+        "PathFind::PathFind(): Error! world of %d x %d cells too large for a node graph.",
+        boundary_width, boundary_height);
+  } else if (boundary_width > 0 && boundary_height > 0) {
     width = boundary_width;
     height = boundary_height;
     node_graph.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),

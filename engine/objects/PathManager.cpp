@@ -82,9 +82,23 @@ int PathManager::removePathFind(PathFind *p_path_find) {
   return 0;
 }
 
+namespace {
+
+// The nearest whole cell, held within int's range (a far-off or broken position
+// lands outside the world, where a search finds nothing).
+int nearestCell(float coordinate) {
+  const float limit = 1.0e9f;
+  if (!(coordinate > -limit))
+    return -static_cast<int>(limit);
+  if (coordinate > limit)
+    return static_cast<int>(limit);
+  return static_cast<int>(std::floor(coordinate + 0.5f));
+}
+
+} // namespace
+
 PathCell PathManager::toCell(Vector where) {
-  return PathCell{static_cast<int>(std::floor(where.getX() + 0.5f)),
-                  static_cast<int>(std::floor(where.getY() + 0.5f))};
+  return PathCell{nearestCell(where.getX()), nearestCell(where.getY())};
 }
 
 int PathManager::startSearch(Object *p_object, PathCell goal, Object *p_target) {

@@ -190,6 +190,17 @@ TEST_P(PathFindScenario, NoNodeGraphInAWorldWithoutCells) {
             std::string::npos);
 }
 
+TEST_P(PathFindScenario, WorldTooLargeForANodeGraphFindsNothing) {
+  setWorld(100000, 100000);
+  zn::Object *p_mover = place(0, 0);
+  PathFind search(p_mover, PathCell{0, 0}, PathCell{1, 1}, nullptr, GetParam());
+  EXPECT_FALSE(search.hasNodeGraph());
+  EXPECT_EQ(search.cycleOnce(), 0);
+  EXPECT_NE(logText().find("PathFind::PathFind(): Error! world of 100000 x 100000 cells too "
+                           "large for a node graph."),
+            std::string::npos);
+}
+
 TEST_P(PathFindScenario, StartOutsideTheWorldFindsNothing) {
   setWorld(3, 3);
   zn::Object *p_mover = place(-4, 1);

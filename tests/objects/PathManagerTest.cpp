@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,10 @@ TEST_F(PathManagerRoom, PositionsBecomeTheNearestCells) {
   EXPECT_EQ(PathManager::toCell(zn::Vector(2.4f, 3.6f)), (PathCell{2, 4}));
   EXPECT_EQ(PathManager::toCell(zn::Vector(2.5f, -0.4f)), (PathCell{3, 0}));
   EXPECT_EQ(PathManager::toCell(zn::Vector(-0.6f, 0.49f)), (PathCell{-1, 0}));
+  // Far-off or broken positions stay within range, outside any world.
+  EXPECT_EQ(PathManager::toCell(zn::Vector(3.0e30f, -3.0e30f)),
+            (PathCell{1000000000, -1000000000}));
+  EXPECT_EQ(PathManager::toCell(zn::Vector(std::nanf(""), 2)).y, 2);
 }
 
 // The object walks its found path through the world and arrives.
