@@ -34,7 +34,9 @@ struct Tally {
   // Position of a watched object at the moment of each deletion.
   static std::vector<Vector> watched_at_deletion;
   static Object *p_watched;
+  static Object *p_last_made;
 };
+Object *Tally::p_last_made = nullptr;
 int Tally::live = 0;
 int Tally::deleted = 0;
 std::vector<Vector> Tally::watched_at_deletion;
@@ -42,7 +44,10 @@ Object *Tally::p_watched = nullptr;
 
 class Counted : public Object {
 public:
-  Counted() { Tally::live++; }
+  Counted() {
+    Tally::live++;
+    Tally::p_last_made = this;
+  }
   ~Counted() override {
     Tally::live--;
     Tally::deleted++;
@@ -57,17 +62,20 @@ class Spawner : public Counted {
 public:
   Spawner(int children, bool mark) : children(children), mark(mark) {}
   ~Spawner() override {
-    if (children > 0) {
+    if (children > 0 && !stop_spawning) {
       Spawner *p_child = new Spawner(children - 1, mark);
       if (mark)
         WorldManager::getInstance().markForDelete(p_child);
     }
   }
 
+  static bool stop_spawning;
+
 private:
   int children;
   bool mark;
 };
+bool Spawner::stop_spawning = false;
 
 // Marks another object for deletion when destroyed.
 class Marker : public Counted {
@@ -123,6 +131,7 @@ TEST(WorldManager, ObjectsMadeBeforeStartUpAreNotInTheWorld) {
   EXPECT_FALSE(world().getSceneGraph().activeObjects().contains(p_early));
   Object *p_later = new Object;
   EXPECT_TRUE(world().getSceneGraph().activeObjects().contains(p_later));
+  delete p_early; // never in the world, so the world will not delete it
 }
 
 TEST(WorldManager, IsValidRefusesTheAutomaticAndInputEvents) {
@@ -263,12 +272,17 @@ TEST(WorldManager, EndlessDestructorChainAtShutDownIsCutAndReported) {
   WorldEnv env;
   Tally::live = Tally::deleted = 0;
   new Spawner(1000, false);
+  Tally::p_last_made = nullptr;
   world().shutDown();
+  Object *p_last = Tally::p_last_made;
+  ASSERT_NE(p_last, nullptr);
   EXPECT_TRUE(env.logHas("WorldManager::shutDown(): Error! 1 objects still being made by "
                          "destructors; not deleted."));
   EXPECT_EQ(Tally::live, 1);
   world().startUp();
   EXPECT_TRUE(world().getSceneGraph().activeObjects().isEmpty());
+  Spawner::stop_spawning = true;
+  delete p_last; // the one the shut-down gave up on
 }
 
 TEST(WorldManager, ObjectWithoutVelocityIsNotMoved) {
