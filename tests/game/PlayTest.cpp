@@ -30,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 // Runs a shell command with the given display; its exit status.
 int shell(const std::string &display, const std::string &command) {
-  const std::string line = "DISPLAY=" + display + " " + command;
+  const std::string line = "export DISPLAY=" + display + "; " + command;
   return std::system(line.c_str());
 }
 
@@ -56,14 +56,16 @@ public:
     if (pid == 0) {
       close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten",
-             "tcp", static_cast<char *>(nullptr));
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+             "tcp", "-noreset", static_cast<char *>(nullptr));
       _exit(127);
     }
     close(fds[1]);
     char buffer[32] = {};
-    const ssize_t got = read(fds[0], buffer, sizeof(buffer) - 1);
-    close(fds[0]);
+    // The pipe stays open while the server runs: a server that resets writes its number
+    // again and would die on a closed pipe.
+    display_fd = fds[0];
+    const ssize_t got = read(display_fd, buffer, sizeof(buffer) - 1);
     if (got > 0)
       name = ":" + std::to_string(std::atoi(buffer));
   }
@@ -72,11 +74,14 @@ public:
       kill(pid, SIGTERM);
       waitpid(pid, nullptr, 0);
     }
+    if (display_fd >= 0)
+      close(display_fd);
   }
   std::string name;
 
 private:
   pid_t pid = -1;
+  int display_fd = -1;
 };
 
 struct Image {
@@ -261,8 +266,11 @@ TEST(SerialPlay, WalkIntoTheSecondRoomAndQuit) {
       << zn_test::readFile(log_path);
   ASSERT_FALSE(gameExited()) << zn_test::readFile(log_path);
   // Keyboard focus goes to the window under the pointer.
-  ASSERT_EQ(shell(display.name, "xdotool search --sync --name Torv windowfocus --sync >/dev/null"
-                                " && xdotool mousemove 640 400"),
+  const std::string window_file = dir + "/window.txt";
+  ASSERT_EQ(shell(display.name, "xdotool search --sync --name Torv > " + window_file), 0);
+  const std::string window = std::to_string(std::atol(zn_test::readFile(window_file).c_str()));
+  ASSERT_EQ(shell(display.name, "xdotool windowfocus --sync " + window +
+                                    " && xdotool mousemove --window " + window + " 600 375"),
             0);
 
   key("keydown", "p");
@@ -273,7 +281,7 @@ TEST(SerialPlay, WalkIntoTheSecondRoomAndQuit) {
 
   // A screenshot while the knight walks through the first room.
   const std::string shot = dir + "/play.ppm";
-  ASSERT_EQ(shell(display.name, "import -window root " + shot), 0);
+  ASSERT_EQ(shell(display.name, "import -window " + window + " -depth 8 " + shot), 0);
   const std::string artifacts = zn_test::binaryDir() + "/artifacts";
   mkdir(artifacts.c_str(), 0755);
   shell(display.name, "convert " + shot + " " + artifacts + "/torv-play.png");
@@ -298,13 +306,13 @@ TEST(SerialPlay, WalkIntoTheSecondRoomAndQuit) {
   // display shows its blue, red and green labels on top and the yellow lives below.
   Image image;
   ASSERT_TRUE(readPpm(shot, image));
+  // The picture is the window alone: 100 x 30 cells of 12 x 25 pixels.
+  ASSERT_EQ(image.width, 1200);
+  ASSERT_EQ(image.height, 750);
   const int cell_w = 12;
   const int cell_h = 25;
-  int left = 0;
-  int top = 0;
-  // The window is centred on the 1280 x 800 screen.
-  left = (image.width - 100 * cell_w) / 2;
-  top = (image.height - 30 * cell_h) / 2;
+  const int left = 0;
+  const int top = 0;
   auto inWindow = [&](int col0, int row0, int col1, int row1, auto test) {
     return countPixels(image, left + col0 * cell_w, top + row0 * cell_h, left + col1 * cell_w,
                        top + row1 * cell_h, test);
@@ -328,4 +336,8 @@ TEST(SerialPlay, WalkIntoTheSecondRoomAndQuit) {
   // The music (and the sounds) reached the wave file.
   const double peak = wavePeak(wave_path);
   EXPECT_GT(peak, 0.01) << "wave file " << wave_path;
+
+  // The screenshot is kept as a PNG among the artifacts; the large raw files go.
+  unlink(shot.c_str());
+  unlink(wave_path.c_str());
 }
