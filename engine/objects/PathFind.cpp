@@ -60,6 +60,16 @@ int cellBelow(float value) {
   return static_cast<int>(std::floor(std::max(-limit, std::min(limit, value))));
 }
 
+// The cells c (along one axis) at which a box of offset and size, placed at c,
+// can meet a wall from wall_at over wall_size: every cell where the edges of the
+// two can touch, whatever the signs of the sizes, with a margin of one cell.
+void candidateCells(float wall_at, float wall_size, float offset, float size, int &from, int &to) {
+  const float wall_low = std::min(wall_at, wall_at + wall_size);
+  const float wall_high = std::max(wall_at, wall_at + wall_size);
+  from = cellBelow(wall_low - offset - std::max(size, 0.0f)) - 1;
+  to = cellBelow(wall_high - offset - std::min(size, 0.0f)) + 1;
+}
+
 } // namespace
 
 PathFind::PathFind(Object *p_object, PathCell start_cell, PathCell goal_cell, Object *p_target,
@@ -178,16 +188,17 @@ void PathFind::refreshHardObjects() {
 void PathFind::paintBlockedGrid() {
   std::fill(blocked_grid.begin(), blocked_grid.end(), FREE);
   const Vector goal_point = cellPosition(goal);
-  const float left = object_box.getCorner().getX();
-  const float top = object_box.getCorner().getY();
+  const Box &mover = object_box;
   for (auto it = hard_objects.rbegin(); it != hard_objects.rend(); ++it) {
     const Box &wall = it->world_box;
-    const float wall_x = wall.getCorner().getX();
-    const float wall_y = wall.getCorner().getY();
-    const int x_from = cellBelow(wall_x - left - object_box.getHorizontal()) - 1;
-    const int x_to = cellBelow(wall_x + wall.getHorizontal() - left) + 1;
-    const int y_from = cellBelow(wall_y - top - object_box.getVertical()) - 1;
-    const int y_to = cellBelow(wall_y + wall.getVertical() - top) + 1;
+    int x_from = 0;
+    int x_to = 0;
+    int y_from = 0;
+    int y_to = 0;
+    candidateCells(wall.getCorner().getX(), wall.getHorizontal(), mover.getCorner().getX(),
+                   mover.getHorizontal(), x_from, x_to);
+    candidateCells(wall.getCorner().getY(), wall.getVertical(), mover.getCorner().getY(),
+                   mover.getVertical(), y_from, y_to);
     const signed char answer = boxContainsPosition(wall, goal_point) ? FREE : BLOCKED;
     for (int y = std::max(y_from, 0); y <= std::min(y_to, height - 1); ++y)
       for (int x = std::max(x_from, 0); x <= std::min(x_to, width - 1); ++x)

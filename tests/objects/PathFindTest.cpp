@@ -325,6 +325,52 @@ TEST_F(PathFindAgainstReference, SameResultsWhileTheWorldChangesBetweenSteps) {
   }
 }
 
+// Boxes of any size, fractional places and even negative sizes, for the walls
+// and for the object: the indexed search's painted grid agrees with the
+// reference's collision queries cell for cell.
+TEST_F(PathFindAgainstReference, SameResultsWithBoxesOfEveryShape) {
+  auto randomBox = [this]() {
+    auto value = [this](int low, int high) { return pick(low * 100, high * 100) / 100.0f; };
+    return "box-corner-x:" + std::to_string(value(-2, 1)) +
+           ",box-corner-y:" + std::to_string(value(-2, 1)) +
+           ",box-horizontal:" + std::to_string(value(-1, 4)) +
+           ",box-vertical:" + std::to_string(value(-1, 3)) + ",";
+  };
+  for (int room = 0; room < 25; ++room) {
+    SCOPED_TRACE("room " + std::to_string(room));
+    const int width = pick(4, 30);
+    const int height = pick(3, 15);
+    setWorld(width, height);
+    std::vector<zn::Object *> made;
+    for (int i = 0; i < pick(0, width * height / 6); ++i) {
+      zn::Object *p_wall = new zn::Object;
+      p_wall->setPosition(
+          zn::Vector(pick(-200, width * 100) / 100.0f, pick(-200, height * 100) / 100.0f));
+      p_wall->deserialize(randomBox());
+      made.push_back(p_wall);
+    }
+    const PathCell start{pick(0, width - 1), pick(0, height - 1)};
+    const PathCell goal{pick(0, width - 1), pick(0, height - 1)};
+    zn::Object *p_mover = place(start.x, start.y, zn::SPECTRAL);
+    if (pick(0, 1) == 1)
+      p_mover->deserialize(randomBox());
+    made.push_back(p_mover);
+    PathFind fast(p_mover, start, goal, nullptr, PathSearch::INDEXED);
+    PathFind reference(p_mover, start, goal, nullptr, PathSearch::LIST_WALK);
+    int fast_result = 1;
+    for (int step = 1; fast_result == 1 && step <= width * height + 5; ++step) {
+      fast_result = fast.cycleOnce();
+      ASSERT_EQ(fast_result, reference.cycleOnce()) << "step " << step;
+      ASSERT_EQ(describe(fast.getOpenList()), describe(reference.getOpenList())) << "step " << step;
+    }
+    EXPECT_EQ(describe(cellsOf(fast.getPath())), describe(cellsOf(reference.getPath())));
+    for (zn::Object *p_o : made)
+      delete p_o;
+    if (HasFatalFailure())
+      return;
+  }
+}
+
 TEST_F(PathFindAgainstReference, SameExpansionOrderAndPathsOnRandomRooms) {
   for (int room = 0; room < 40; ++room) {
     SCOPED_TRACE("room " + std::to_string(room));
