@@ -130,6 +130,27 @@ TEST_F(NetFixture, PartialMessageIsReportedOnlyOnceComplete) {
   EXPECT_EQ(nm.isData(0), 0);
 }
 
+TEST_F(NetFixture, QueuedMessagesAreReportedAndReadOneAtATime) {
+  NetTestClient client;
+  ASSERT_TRUE(client.connectTo(startServer()));
+  ASSERT_EQ(acceptOne(), 0);
+  recorder->seen.clear();
+  ASSERT_TRUE(client.sendFrame("one"));
+  ASSERT_TRUE(client.sendFrame("second"));
+  ASSERT_TRUE(waitForBytes(0, 7 + 10));
+  std::string payload;
+  EXPECT_EQ(nm.genDataEvents(0), 1);
+  EXPECT_EQ(recorder->seen.back().bytes, 7);
+  EXPECT_EQ(nm.receive(0, payload), 7);
+  EXPECT_EQ(payload, "one");
+  EXPECT_EQ(nm.genDataEvents(0), 1);
+  EXPECT_EQ(recorder->seen.back().bytes, 10);
+  EXPECT_EQ(nm.receive(0, payload), 10);
+  EXPECT_EQ(payload, "second");
+  EXPECT_EQ(nm.genDataEvents(0), 0);
+  EXPECT_EQ(recorder->count(zn::DATA), 2);
+}
+
 TEST_F(NetFixture, ThreeBytesWaitingAreNoMessage) {
   NetTestClient client;
   ASSERT_TRUE(client.connectTo(startServer()));
