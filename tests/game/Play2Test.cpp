@@ -1,0 +1,187 @@
+// Plays the real game as a player under its own X server, with the sound going to a wave
+// file: a stroke and a block, rooms passed on the way right with strokes against the bats,
+// then standing still until the enemies take the last life. The log must show enemies by
+// floor and the end of the game; the screen must show the head-up display.
+
+#include "support/Game2Play.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+
+using zn_test::game2WaitFor;
+
+namespace {
+
+void pause(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// The highest "floor count" written so far.
+int floorReached(const std::string &log) {
+  int floor = 0;
+  const std::string tag = "floor count ";
+  for (std::size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1)) {
+    floor = std::max(floor, std::atoi(log.c_str() + at + tag.size()));
+  }
+  return floor;
+}
+
+// Enemies made on each floor: the spawn lines between "gen Enemies called" and the
+// "floor count" line that follows it.
+struct FloorSpawns {
+  int floor;
+  int enemies;
+  int knights;
+};
+
+std::vector<FloorSpawns> spawnsByFloor(const std::string &log) {
+  std::vector<FloorSpawns> floors;
+  std::istringstream lines(log);
+  std::string line;
+  FloorSpawns current{-1, 0, 0};
+  bool counting = false;
+  while (std::getline(lines, line)) {
+    if (line.find("gen Enemies called") != std::string::npos) {
+      current = {-1, 0, 0};
+      counting = true;
+    } else if (counting && line.find("new enemy spawned") != std::string::npos) {
+      current.enemies++;
+    } else if (counting && line.find("Knight speed") != std::string::npos) {
+      current.knights++;
+    } else if (counting && line.find("floor count ") != std::string::npos) {
+      current.floor = std::atoi(line.c_str() + line.find("floor count ") + 12);
+      floors.push_back(current);
+      counting = false;
+    }
+  }
+  return floors;
+}
+
+} // namespace
+
+TEST(SerialPlay2, RoomsEnemiesHudAndTheEndOfTheLastLife) {
+  zn_test::Game2Display display;
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  zn_test::Game2Process game(display);
+  ASSERT_TRUE(game.launched());
+  ASSERT_TRUE(game2WaitFor([&] { return game.logHas("Pause enabled") || game.exited(); }, 30))
+      << game.log();
+  ASSERT_FALSE(game.exited()) << game.log();
+  ASSERT_TRUE(game.focusWindow());
+
+  game.keyDown("p");
+  pause(300);
+  game.keyUp("p");
+  pause(300);
+
+  // The first room holds no enemies: a stroke, then a block held for a while.
+  game.keyDown("space");
+  pause(100);
+  game.keyUp("space");
+  pause(600);
+  game.keyDown("b");
+  pause(700);
+  game.keyUp("b");
+  pause(300);
+
+  // The head-up display: blue points, red attack, green durability on top, yellow lives below.
+  const std::string shot = game.dir() + "/hud.ppm";
+  ASSERT_TRUE(game.screenshot(shot));
+  const std::string artifacts = zn_test::binaryDir() + "/artifacts";
+  mkdir(artifacts.c_str(), 0755);
+  display.shell("convert " + shot + " " + artifacts + "/torv-play2-hud.png");
+  zn_test::Game2Image image;
+  ASSERT_TRUE(image.read(shot));
+  ASSERT_EQ(image.width, 1200); // 100 x 30 cells of 12 x 25 pixels
+  ASSERT_EQ(image.height, 750);
+  EXPECT_GT(image.countNamed("blue", 0, 0, 34, 3, 12, 25), 10) << "points";
+  EXPECT_GT(image.countNamed("red", 33, 0, 67, 3, 12, 25), 10) << "attack";
+  EXPECT_GT(image.countNamed("green", 66, 0, 100, 3, 12, 25), 10) << "durability";
+  EXPECT_GT(image.countNamed("yellow", 0, 27, 34, 30, 12, 25), 10) << "lives";
+
+  // Walk right, striking every few steps; get round walls by stepping up or down.
+  const auto start = std::chrono::steady_clock::now();
+  auto seconds = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  auto walkToNextRoom = [&](bool strike, double limit) {
+    const int from = floorReached(game.log());
+    double last_progress = seconds();
+    int detour = 0;
+    while (!game.exited() && floorReached(game.log()) == from && seconds() < limit) {
+      game.keyDown("d");
+      pause(400);
+      game.keyUp("d");
+      if (strike) {
+        game.keyDown("space");
+        pause(60);
+        game.keyUp("space");
+        pause(350);
+      }
+      if (seconds() - last_progress > 20) {
+        const std::string side = detour++ % 2 == 0 ? "w" : "s";
+        game.keyDown(side);
+        pause(400 + 400 * (detour % 4));
+        game.keyUp(side);
+        last_progress = seconds();
+      }
+    }
+    return floorReached(game.log()) > from;
+  };
+  while (floorReached(game.log()) < 3 && !game.exited() && seconds() < 120) {
+    walkToNextRoom(true, 120);
+  }
+  const int floors_walked = floorReached(game.log());
+
+  // Stand still: the bats head for the last place the knight was seen. When none comes, on to
+  // the next room without striking.
+  while (!game.exited() && seconds() < 220) {
+    if (game2WaitFor([&] { return game.exited(); }, 15)) {
+      break;
+    }
+    walkToNextRoom(false, 220);
+  }
+  const bool ended_by_itself = game2WaitFor([&] { return game.exited(); }, 5);
+  if (!ended_by_itself) {
+    game.keyDown("q");
+    pause(200);
+    game.keyUp("q");
+    game2WaitFor([&] { return game.exited(); }, 10);
+  }
+  const std::string log = game.log();
+  std::cout << "floors reached: " << floorReached(log) << " (walking " << floors_walked
+            << "), seconds played: " << seconds() << std::endl;
+  ASSERT_TRUE(ended_by_itself) << "the game did not end when the last life was lost\n" << log;
+  EXPECT_TRUE(WIFEXITED(game.exitStatus()));
+  EXPECT_EQ(WEXITSTATUS(game.exitStatus()), 0);
+  EXPECT_NE(log.find("lives : 0"), std::string::npos) << log;
+  EXPECT_GE(floorReached(log), 1);
+
+  // Floors 1 to 9 bring at most one enemy each, and it is a bat; knights come from floor 10.
+  const std::vector<FloorSpawns> floors = spawnsByFloor(log);
+  EXPECT_EQ(static_cast<int>(floors.size()), floorReached(log));
+  int enemies = 0;
+  for (const FloorSpawns &f : floors) {
+    enemies += f.enemies;
+    if (f.floor < 10) {
+      EXPECT_LE(f.enemies, 1) << "floor " << f.floor;
+      EXPECT_EQ(f.knights, 0) << "floor " << f.floor;
+    }
+  }
+  EXPECT_GE(enemies, 1) << "a life was lost, so an enemy came";
+  for (const char *warning : {"Warning! Sprite", "Warning! Sound", "Cannot load"}) {
+    EXPECT_EQ(log.find(warning), std::string::npos) << warning;
+  }
+
+  // The music, the sword and the enemies' deaths reached the wave file.
+  EXPECT_GT(zn_test::game2WavePeak(game.wavePath()), 0.01) << game.wavePath();
+}
