@@ -15,6 +15,20 @@ namespace {
 // top-left corner; cell backgrounds sample it so they share the glyphs' texture.
 const float WHITE_TEXEL = 1.0f;
 
+const std::size_t NONE = static_cast<std::size_t>(-1);
+const std::size_t QUAD = 6; // vertices per quad: two triangles
+
+// Tolerance when comparing edges computed from the same cell arithmetic.
+const float EDGE_EPSILON = 0.01f;
+
+// Whether any pixel row has its centre strictly between top and bottom, i.e. whether
+// anything drawn only there could show. Errs towards yes.
+bool bandHoldsPixelRow(float top, float bottom) {
+  const float slack = 0.001f;
+  float first_centre = std::floor(top - slack - 0.5f) + 1.5f;
+  return first_centre < bottom + slack;
+}
+
 // Triangles per frame for a full 100 x 30 grid: background and glyph, 6 vertices each.
 const std::size_t INITIAL_BATCH_VERTICES = 100 * 30 * 12;
 
@@ -28,7 +42,8 @@ DisplayManager::DisplayManager()
     : p_window(nullptr), window_horizontal_pixels(0), window_vertical_pixels(0),
       window_horizontal_chars(0), window_vertical_chars(0), p_rectangle(nullptr),
       window_background_color(sf::Color::Black), p_text(nullptr), character_size(0),
-      background_texel(false) {
+      background_texel(false), join_backgrounds(true), run_vertex(NONE), run_top(0), run_bottom(0),
+      run_right(0), last_glyph_vertex(NONE) {
   glyph_cached.fill(false);
   setType("DisplayManager");
 }
@@ -118,6 +133,7 @@ int DisplayManager::openWindow() {
 
 void DisplayManager::prepareBatch() {
   batch.clear();
+  endRun();
   batch.reserve(INITIAL_BATCH_VERTICES);
   glyph_cached.fill(false);
   // Every font page starts with an opaque white square at its corner; make sure this
@@ -143,6 +159,7 @@ void DisplayManager::releaseWindow() {
   delete p_rectangle;
   p_rectangle = nullptr;
   batch.clear();
+  endRun();
 }
 
 void DisplayManager::shutDown() {
@@ -215,7 +232,22 @@ int DisplayManager::swapBuffers() {
   return 0;
 }
 
+void DisplayManager::setJoinBackgrounds(bool join) {
+  flush();
+  join_backgrounds = join;
+}
+
+std::size_t DisplayManager::getPendingQuads() const {
+  return batch.size() / QUAD;
+}
+
+void DisplayManager::endRun() {
+  run_vertex = NONE;
+  last_glyph_vertex = NONE;
+}
+
 void DisplayManager::flush() {
+  endRun();
   if (batch.empty() || p_window == nullptr) {
     batch.clear();
     return;
@@ -242,14 +274,72 @@ void DisplayManager::appendBackground(const Vector &pixel) {
   // so that it covers the glyph's body.
   float left = pixel.getX() - width / 10;
   float top = pixel.getY() + height / 5;
-  if (background_texel) {
-    appendQuad(left, top, left + width, top + height, WHITE_TEXEL, WHITE_TEXEL, WHITE_TEXEL,
-               WHITE_TEXEL, window_background_color);
+  if (!background_texel) {
+    flush();
+    p_rectangle->setPosition(left, top);
+    p_window->draw(*p_rectangle);
     return;
   }
-  flush();
-  p_rectangle->setPosition(left, top);
-  p_window->draw(*p_rectangle);
+  if (joinBackground(left, top, left + width, top + height))
+    return;
+  run_vertex = batch.size();
+  run_top = top;
+  run_bottom = top + height;
+  run_right = left + width;
+  last_glyph_vertex = NONE;
+  appendQuad(left, top, left + width, top + height, WHITE_TEXEL, WHITE_TEXEL, WHITE_TEXEL,
+             WHITE_TEXEL, window_background_color);
+}
+
+// A background that continues the open run to the right is drawn by widening the run's
+// quad instead of adding one. Widening moves this background before the glyph drawn
+// since the run's last background, so that glyph is clipped where this background
+// would have covered it; the picture stays the same. When the glyph reaches above or
+// below the run's band where this background would show, nothing is joined.
+bool DisplayManager::joinBackground(float left, float top, float right, float bottom) {
+  if (!join_backgrounds || run_vertex == NONE)
+    return false;
+  if (std::fabs(top - run_top) > EDGE_EPSILON || std::fabs(bottom - run_bottom) > EDGE_EPSILON ||
+      std::fabs(left - run_right) > EDGE_EPSILON)
+    return false;
+  if (last_glyph_vertex != NONE && !clipLastGlyph(left, right))
+    return false;
+  // Vertices 1, 4 and 5 of a quad are on its right edge.
+  for (std::size_t corner : {1, 4, 5})
+    batch[run_vertex + corner].position.x = right;
+  run_right = right;
+  last_glyph_vertex = NONE;
+  return true;
+}
+
+// Cuts the last glyph quad off at clip_x, as a background from clip_x to cover_right
+// would cover it. False (glyph untouched) when the part to cut reaches outside that
+// background.
+bool DisplayManager::clipLastGlyph(float clip_x, float cover_right) {
+  sf::Vertex *quad = &batch[last_glyph_vertex];
+  float glyph_left = quad[0].position.x, glyph_right = quad[1].position.x;
+  float glyph_top = quad[0].position.y, glyph_bottom = quad[2].position.y;
+  if (glyph_right <= clip_x)
+    return true;
+  if (glyph_right > cover_right + EDGE_EPSILON)
+    return false;
+  // The quad carries one transparent texel of padding on each side: with linear
+  // filtering only pixel rows whose centres lie more than half a pixel inside it get ink.
+  float ink_top = glyph_top + 0.5f, ink_bottom = glyph_bottom - 0.5f;
+  if ((ink_top < run_top && bandHoldsPixelRow(ink_top, run_top)) ||
+      (ink_bottom > run_bottom && bandHoldsPixelRow(run_bottom, ink_bottom)))
+    return false;
+  if (clip_x <= glyph_left) {
+    batch.resize(last_glyph_vertex); // wholly covered
+    return true;
+  }
+  float u1 = quad[0].texCoords.x, u2 = quad[1].texCoords.x;
+  float new_u2 = u1 + (u2 - u1) * (clip_x - glyph_left) / (glyph_right - glyph_left);
+  for (std::size_t corner : {1, 4, 5}) {
+    quad[corner].position.x = clip_x;
+    quad[corner].texCoords.x = new_u2;
+  }
+  return true;
 }
 
 const sf::Glyph &DisplayManager::glyphFor(unsigned char ch) {
@@ -262,6 +352,7 @@ const sf::Glyph &DisplayManager::glyphFor(unsigned char ch) {
 }
 
 void DisplayManager::appendGlyph(const Vector &pixel, unsigned char ch, sf::Color color) {
+  last_glyph_vertex = NONE;
   if (ch == ' ' || ch == '\t' || ch == '\n' || ch == 0)
     return;
   const sf::Glyph &glyph = glyphFor(ch);
@@ -280,6 +371,8 @@ void DisplayManager::appendGlyph(const Vector &pixel, unsigned char ch, sf::Colo
   float v1 = static_cast<float>(glyph.textureRect.top) - padding;
   float u2 = static_cast<float>(glyph.textureRect.left + glyph.textureRect.width) + padding;
   float v2 = static_cast<float>(glyph.textureRect.top + glyph.textureRect.height) + padding;
+  if (run_vertex != NONE)
+    last_glyph_vertex = batch.size();
   appendQuad(left, top, right, bottom, u1, v1, u2, v2, color);
 }
 

@@ -37,6 +37,13 @@ public:
   // Shows what was drawn this frame and clears the window; 0 or -1.
   int swapBuffers();
 
+  // Whether neighbouring cell backgrounds on a row are joined into one quad (on by
+  // default). The picture is the same either way; the switch is there for comparisons.
+  void setJoinBackgrounds(bool join);
+
+  // Number of quads waiting in the batch (backgrounds and glyphs).
+  std::size_t getPendingQuads() const;
+
   // Hands the pending characters to the window. Anything that draws into the window
   // directly (shapes, screens) calls this first so that it lands above them.
   void flush();
@@ -62,6 +69,9 @@ private:
   void appendQuad(float left, float top, float right, float bottom, float u1, float v1, float u2,
                   float v2, sf::Color color);
   void appendBackground(const Vector &pixel);
+  bool joinBackground(float left, float top, float right, float bottom);
+  bool clipLastGlyph(float clip_x, float cover_right);
+  void endRun();
   void appendGlyph(const Vector &pixel, unsigned char ch, sf::Color color);
   const sf::Glyph &glyphFor(unsigned char ch);
   int openWindow();
@@ -84,6 +94,13 @@ private:
   bool background_texel;
   // The pending frame: triangles in call order, reused from frame to frame.
   std::vector<sf::Vertex> batch;
+  // The background quad that later neighbours on the same row are joined into: index of
+  // its first vertex (npos when none), its band and right edge, and the first vertex of
+  // the glyph drawn after it when that glyph is still the last quad of the batch.
+  bool join_backgrounds;
+  std::size_t run_vertex;
+  float run_top, run_bottom, run_right;
+  std::size_t last_glyph_vertex;
   // Glyphs of the 256 byte values, looked up in the font once.
   std::array<sf::Glyph, 256> glyph_cache;
   std::array<bool, 256> glyph_cached;

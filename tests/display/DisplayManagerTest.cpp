@@ -305,3 +305,67 @@ TEST(DisplayStartUp, MissingFontFailsNamingFile) {
   DisplayManager::getInstance().shutDown();
   EXPECT_EQ(nullptr, DisplayManager::getInstance().getWindow());
 }
+
+namespace {
+
+// Draws a screenful of varied characters: every printable byte, rows at whole and
+// fractional positions, overlapping strings, runs broken by blanks.
+void drawMixedScene(DisplayManager &display) {
+  const int cols = display.getHorizontalChars(), rows = display.getVerticalChars();
+  for (int y = 0; y < rows - 4; y++)
+    for (int x = 0; x < cols; x++) {
+      int code = 33 + (x * 7 + y * 13) % 94;
+      if ((x + y) % 11 == 0)
+        code = ' ';
+      display.drawCh(Vector(x, y), static_cast<char>(code), static_cast<Color>(1 + (x + y) % 7));
+    }
+  display.drawString(Vector(10.5f, rows - 3.5f), "Half-cell {Wy|g} \xc9\xc0\xe7", LEFT_JUSTIFIED,
+                     YELLOW);
+  display.drawString(Vector(12, rows - 3.5f), "overdrawn", LEFT_JUSTIFIED, CYAN);
+  display.drawString(Vector(cols - 1, rows - 1), "MWMWMW", RIGHT_JUSTIFIED, WHITE);
+  for (int x = 0; x < 20; x++)
+    display.drawCh(Vector(x * 0.75f, rows - 2.0f), 'W', 200, 100, 50);
+}
+
+} // namespace
+
+TEST(DisplayBatch, JoinedBackgroundsGiveTheSamePicture) {
+  if (!zn_test::haveDisplay())
+    GTEST_SKIP() << "no X display";
+  const char *configs[] = {
+      "",
+      "window_horizontal_chars:100,window_vertical_chars:30,",
+      "window_horizontal_chars:40,window_vertical_chars:20,font_scale:1.3,",
+      "window_horizontal_pixels:1000,window_vertical_pixels:700,window_horizontal_chars:120,"
+      "window_vertical_chars:35,font_scale:3,",
+  };
+  ASSERT_EQ(0, startDisplay(""));
+  DisplayManager &display = DisplayManager::getInstance();
+  for (const char *config : configs) {
+    display.shutDown();
+    Config::getInstance().reset();
+    Config::getInstance().loadConfig(config);
+    ASSERT_EQ(0, display.startUp()) << config;
+    sf::Image images[2];
+    std::size_t quads[2];
+    for (int joined = 0; joined < 2; joined++) {
+      display.setJoinBackgrounds(joined == 1);
+      display.getWindow()->clear(display.getBackgroundColor());
+      drawMixedScene(display);
+      quads[joined] = display.getPendingQuads();
+      images[joined] = captureWindow();
+    }
+    EXPECT_LT(quads[1], quads[0]) << config;
+    sf::Vector2u size = images[0].getSize();
+    ASSERT_EQ(size, images[1].getSize());
+    int differing = 0, lit = 0;
+    for (unsigned y = 0; y < size.y; y++)
+      for (unsigned x = 0; x < size.x; x++) {
+        sf::Color a = images[0].getPixel(x, y), b = images[1].getPixel(x, y);
+        differing += !isNear(a, b, 2);
+        lit += a != sf::Color::Black;
+      }
+    EXPECT_EQ(0, differing) << config;
+    EXPECT_GT(lit, 10000) << config;
+  }
+}

@@ -1,0 +1,137 @@
+// Draws a full 100 x 30 grid of characters for a number of frames, first through the
+// display manager's batched path, then the way a naive renderer would (one rectangle and
+// one sf::Text draw per character), and prints the milliseconds per frame of each, their
+// ratio and the CPU time spent building the batched arrays.
+//
+// Run it where "zn-font.ttf" is (run/ or build/testrun), for example:
+//   cd run && xvfb-run -a -s "-screen 0 1280x1024x24" ../build/display_bench [frames]
+
+#include <SFML/Graphics.hpp>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "core/Config.h"
+#include "core/LogManager.h"
+#include "display/DisplayManager.h"
+
+namespace {
+
+const int COLUMNS = 100;
+const int ROWS = 30;
+
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1000.0 + now.tv_nsec / 1.0e6;
+}
+
+double wallMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+char cellChar(int x, int y, int frame) {
+  return static_cast<char>('!' + (x * 7 + y * 3 + frame) % 90);
+}
+zn::Color cellColor(int x, int y) {
+  return static_cast<zn::Color>(1 + (x + y) % 7);
+}
+
+struct Result {
+  double ms_per_frame;
+  double build_cpu_ms_per_frame;
+};
+
+std::size_t quads = 0; // quads in the last batched frame
+
+Result runBatched(int frames) {
+  zn::DisplayManager &display = zn::DisplayManager::getInstance();
+  double build_cpu = 0.0;
+  double start = wallMs();
+  for (int f = 0; f < frames; f++) {
+    double cpu0 = threadCpuMs();
+    for (int y = 0; y < ROWS; y++)
+      for (int x = 0; x < COLUMNS; x++)
+        display.drawCh(zn::Vector(x, y), cellChar(x, y, f), cellColor(x, y));
+    build_cpu += threadCpuMs() - cpu0;
+    quads = display.getPendingQuads();
+    display.swapBuffers();
+  }
+  double elapsed = wallMs() - start;
+  return {elapsed / frames, build_cpu / frames};
+}
+
+// Presenting and clearing a frame with nothing drawn: the floor under both paths.
+double runEmpty(int frames) {
+  zn::DisplayManager &display = zn::DisplayManager::getInstance();
+  double start = wallMs();
+  for (int f = 0; f < frames; f++)
+    display.swapBuffers();
+  return (wallMs() - start) / frames;
+}
+
+// One background rectangle and one text draw per character, placed as the display does.
+Result runReference(int frames) {
+  zn::DisplayManager &display = zn::DisplayManager::getInstance();
+  sf::RenderWindow &window = *display.getWindow();
+  const float cell_w = zn::charWidth(), cell_h = zn::charHeight();
+  sf::RectangleShape rectangle(sf::Vector2f(cell_w, cell_h));
+  rectangle.setFillColor(display.getBackgroundColor());
+  sf::Text text;
+  text.setFont(display.getFont());
+  text.setStyle(sf::Text::Bold);
+  text.setCharacterSize(display.getCharacterSize());
+  double start = wallMs();
+  for (int f = 0; f < frames; f++) {
+    for (int y = 0; y < ROWS; y++)
+      for (int x = 0; x < COLUMNS; x++) {
+        float px = x * cell_w, py = y * cell_h;
+        rectangle.setPosition(px - cell_w / 10, py + cell_h / 5);
+        window.draw(rectangle);
+        text.setString(std::string(1, cellChar(x, y, f)));
+        text.setPosition(px, py);
+        text.setFillColor(zn::colorToSFML(cellColor(x, y)));
+        window.draw(text);
+      }
+    window.display();
+    window.clear(display.getBackgroundColor());
+  }
+  return {(wallMs() - start) / frames, 0.0};
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  int frames = argc > 1 ? std::atoi(argv[1]) : 200;
+  if (frames < 1)
+    frames = 1;
+  setenv("ZINTAR_LOG", "/tmp/display_bench.log", 0);
+  zn::LogManager::getInstance().startUp();
+  zn::Config::getInstance().loadConfig("window_horizontal_chars:100,window_vertical_chars:30,");
+  if (zn::DisplayManager::getInstance().startUp() != 0 ||
+      zn::DisplayManager::getInstance().getWindow() == nullptr) {
+    std::fprintf(stderr, "display_bench: cannot open a window (is DISPLAY set, and is "
+                         "zn-font.ttf in the working directory?)\n");
+    return 1;
+  }
+  // Warm up: load the glyphs and grow the arrays before measuring.
+  runBatched(5);
+  runReference(5);
+
+  Result batched = runBatched(frames);
+  Result reference = runReference(frames);
+  double empty = runEmpty(frames);
+  std::printf("display_bench: %d frames of a %d x %d grid\n", frames, COLUMNS, ROWS);
+  std::printf("  batched:   %8.3f ms per frame (building the arrays: %.3f ms CPU per frame)\n",
+              batched.ms_per_frame, batched.build_cpu_ms_per_frame);
+  std::printf("             %zu quads for %d characters\n", quads, COLUMNS * ROWS);
+  std::printf("  reference: %8.3f ms per frame (rectangle and text per character)\n",
+              reference.ms_per_frame);
+  std::printf("  empty:     %8.3f ms per frame (present and clear only)\n", empty);
+  std::printf("  ratio:     %8.2f x faster\n", reference.ms_per_frame / batched.ms_per_frame);
+  zn::DisplayManager::getInstance().shutDown();
+  return 0;
+}
