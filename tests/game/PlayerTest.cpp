@@ -9,6 +9,7 @@
 #include "EventLifeLost.h"
 #include "EventLoot.h"
 #include "EventPowerUp.h"
+#include "GameStart.h"
 #include "GameTestObjects.h"
 #include "MapPiece.h"
 #include "PowerUp.h"
@@ -16,6 +17,7 @@
 #include "SwordGuy.h"
 #include "core/EventCollision.h"
 #include "core/GameManager.h"
+#include "core/LogManager.h"
 #include "support/GameHarness.h"
 #include "world/WorldManager.h"
 
@@ -355,4 +357,24 @@ TEST_F(PlayerTest, WorldShutDownMakesNoNewKnight) {
   zn::WorldManager::getInstance().shutDown();
   Dummy after("Marker", zn::Vector(1, 1));
   EXPECT_EQ(after.getId(), last_id + 1) << "no knight was made while the world shut down";
+}
+
+TEST(PlayerMusic, StartsWithTheFirstKnightOnly) {
+  GameHarness game(true);
+  ASSERT_TRUE(game.started());
+  loadResources();
+  zn::LogManager::getInstance().setLogLevel(5); // shows the audio traces
+  MapPiece *p_room = new MapPiece();
+  RoomRegistry::getInstance().addRoom(p_room);
+  new SwordGuy(p_room->getStartX(), p_room->getStartY());
+  EXPECT_EQ(game.countLog("Music::play(): Playing music."), 1);
+  game.steps(2);
+  game.frame(Key::SPACE, KeyboardAction::KEY_PRESSED);
+  game.steps(10);
+  game.frame(Key::B, KeyboardAction::KEY_DOWN);
+  game.frame(Key::B, KeyboardAction::KEY_RELEASED);
+  ASSERT_NE(game.only("Player"), nullptr);
+  EXPECT_EQ(game.objects("Attack").size() + game.objects("Block").size(), 0u);
+  EXPECT_EQ(game.countLog("Music::play(): Playing music."), 1) << "the music is not restarted";
+  EXPECT_EQ(game.countLog("Sound::play(): Playing sound."), 1) << "the sword stroke's sound";
 }
