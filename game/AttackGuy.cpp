@@ -20,9 +20,12 @@ AttackGuy::AttackGuy(const zn::Object *p_player, Weapon *p_weapon, int new_lives
 }
 
 AttackGuy::~AttackGuy() {
-  // The world's shut-down deletes every object; no new knight is made then.
+  // The world's shut-down deletes every object; no new knight is made then, and the
+  // weapon, which no knight will take over, is released here.
   if (zn::WorldManager::getInstance().isStarted())
     new SwordGuy(getPosition(), weapon, lives);
+  else
+    delete weapon;
 }
 
 int AttackGuy::eventHandler(const zn::Event *p_event) {

@@ -17,9 +17,12 @@ BlockGuy::BlockGuy(const zn::Object *p_player, Weapon *p_weapon, int new_lives)
 }
 
 BlockGuy::~BlockGuy() {
-  // The world's shut-down deletes every object; no new knight is made then.
+  // The world's shut-down deletes every object; no new knight is made then, and the
+  // weapon, which no knight will take over, is released here.
   if (zn::WorldManager::getInstance().isStarted())
     new SwordGuy(getPosition(), weapon, lives);
+  else
+    delete weapon;
 }
 
 int BlockGuy::eventHandler(const zn::Event *p_event) {

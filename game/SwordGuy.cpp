@@ -79,6 +79,11 @@ SwordGuy::SwordGuy(const zn::Vector &position, Weapon *p_weapon, int new_lives)
   registerInterest(POWER_EVENT);
 }
 
+SwordGuy::~SwordGuy() {
+  if (!handed_over)
+    delete weapon;
+}
+
 int SwordGuy::eventHandler(const zn::Event *p_event) {
   const std::string type = p_event->getType();
   if (type == zn::KEYBOARD_EVENT) {

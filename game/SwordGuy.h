@@ -33,6 +33,8 @@ public:
   SwordGuy(int x, int y);
   // Every later player object, taking over weapon and lives from a stance object.
   SwordGuy(const zn::Vector &position, Weapon *p_weapon, int new_lives);
+  // Releases the weapon unless a stroke or block stance has taken it over.
+  ~SwordGuy() override;
 
   int eventHandler(const zn::Event *p_event) override;
 
