@@ -25,8 +25,10 @@ std::string Music::getLabel() const {
 
 void Music::play(bool loop) {
   LogManager::getInstance().writeLog(5, "Music::play(): Playing music.");
-  music.play();
+  // The loop flag goes first: the streaming thread may reach the end of a short piece
+  // before a flag set after starting could take effect, and the piece would stop.
   music.setLoop(loop);
+  music.play();
 }
 
 void Music::stop() {
