@@ -166,6 +166,18 @@ TEST(Movement, StraightOnSlideIsZero) {
   EXPECT_TRUE(journal().empty());
 }
 
+TEST(Movement, CornerSlideReversesTheHorizontalMotion) {
+  WorldEnv env;
+  Recorder *p_mover = new Recorder(Vector(8, 8), zn::HARD);
+  p_mover->setAvoidCollisions(true);
+  p_mover->setVelocity(Vector(1.2f, 1.2f)); // straight at the block's top-left corner
+  Recorder *p_block = new Recorder(Vector(10, 10), zn::HARD);
+  EXPECT_EQ(world().moveObject(p_mover, p_mover->predictPosition()), 0);
+  EXPECT_NEAR(p_mover->getPosition().getX(), 6.8, 1e-4);
+  EXPECT_NEAR(p_mover->getPosition().getY(), 9.2, 1e-4);
+  EXPECT_EQ(p_block->count("zn-collision"), 0);
+}
+
 TEST(Movement, WithoutAvoidanceTheWallStopsTheMover) {
   WorldEnv env;
   SlideScene scene(env, Vector(0.6f, 0.8f));
