@@ -398,3 +398,44 @@ TEST(WorldManager, ViewObjectsAreDrawnWhereverTheViewIs) {
   EXPECT_EQ(drawOrder(), std::vector<int>{p_hud->getId()});
   (void)p_beside;
 }
+
+namespace {
+
+// On its first collision, makes a new moving object and deactivates another.
+class Meddler : public Recorder {
+public:
+  Meddler(Vector pos, Object *p_victim) : Recorder(pos, zn::HARD), p_victim(p_victim) {}
+  int eventHandler(const zn::Event *p_e) override {
+    if (p_e->getType() == "zn-collision" && !p_made) {
+      p_made = new Object;
+      p_made->setSolidness(zn::SPECTRAL);
+      p_made->setVelocity(Vector(1, 0));
+      p_victim->setActive(false);
+    }
+    return Recorder::eventHandler(p_e);
+  }
+  Object *p_victim;
+  Object *p_made = nullptr;
+};
+
+} // namespace
+
+TEST(WorldManager, UpdateMovesTheObjectsActiveWhenItBegan) {
+  WorldEnv env;
+  Object *p_mover = new Object;
+  p_mover->setPosition(Vector(5, 5));
+  p_mover->setVelocity(Vector(1, 0));
+  Object *p_victim = new Object; // moves after the collision below
+  p_victim->setSolidness(zn::SPECTRAL);
+  p_victim->setVelocity(Vector(0, 1));
+  Meddler *p_meddler = new Meddler(Vector(6, 5), p_victim);
+
+  world().update();
+  ASSERT_NE(p_meddler->p_made, nullptr);
+  EXPECT_FALSE(p_victim->isActive());
+  EXPECT_EQ(p_victim->getPosition(), Vector(1, 2)) << "made inactive, but moved this frame";
+  EXPECT_EQ(p_meddler->p_made->getPosition(), Vector(1, 1)) << "made this frame: not moved yet";
+  world().update();
+  EXPECT_EQ(p_victim->getPosition(), Vector(1, 2));
+  EXPECT_EQ(p_meddler->p_made->getPosition(), Vector(2, 1));
+}
