@@ -243,6 +243,25 @@ TEST_F(ManagerTest, HandlersChangingTheListAffectLaterEventsOnly) {
   EXPECT_EQ(p_newcomer->received.size(), 1u);
 }
 
+TEST_F(ManagerTest, HandlerMaySendAnotherEventThroughTheSameManager) {
+  Recorder *p_coin = make();
+  Recorder *p_life = make();
+  Recorder *p_coin_too = make();
+  ASSERT_EQ(manager.registerInterest(p_coin, "coin"), 0);
+  ASSERT_EQ(manager.registerInterest(p_life, "life"), 0);
+  ASSERT_EQ(manager.registerInterest(p_coin_too, "coin"), 0);
+  int nested_count = -1;
+  p_coin->action = [&] {
+    const zn::Event life = eventOf("life");
+    nested_count = manager.onEvent(&life);
+  };
+  const zn::Event coin = eventOf("coin");
+  EXPECT_EQ(manager.onEvent(&coin), 2);
+  EXPECT_EQ(nested_count, 1);
+  EXPECT_EQ(p_life->received, std::vector<std::string>{"life"});
+  EXPECT_EQ(p_coin_too->received, std::vector<std::string>{"coin"});
+}
+
 TEST_F(ManagerTest, OnlyTheSlotOfTheEventNameIsWalked) {
   Recorder *p_a = make();
   Recorder *p_b = make();
