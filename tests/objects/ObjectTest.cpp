@@ -72,6 +72,8 @@ TEST(Object, IdsCountUpAndSetIdRaisesTheCounter) {
   EXPECT_EQ((new Object)->getId(), first + 51);
   p_b->setId(first + 10); // below the counter: the counter stays
   EXPECT_EQ((new Object)->getId(), first + 52);
+  Object::releaseLastId(); // the last number is given back and used again
+  EXPECT_EQ((new Object)->getId(), first + 52);
 }
 
 TEST(Object, FirstObjectOfAProcessIsNumberOne) {
