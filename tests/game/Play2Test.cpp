@@ -1,6 +1,6 @@
 // Plays the real game as a player under its own X server, with the sound going to a wave
-// file: a stroke and a block, rooms passed on the way right with strokes against the bats,
-// then standing still until the enemies take the last life. The log must show enemies by
+// file: a stroke and a block, then rooms passed on the way right, with strokes at first,
+// until the enemies take the last life. The log must show enemies by
 // floor and the end of the game; the screen must show the head-up display.
 
 #include "support/Game2Play.h"
@@ -119,7 +119,7 @@ TEST(SerialPlay2, RoomsEnemiesHudAndTheEndOfTheLastLife) {
     int detour = 0;
     while (!game.exited() && floorReached(game.log()) == from && seconds() < limit) {
       game.keyDown("d");
-      pause(400);
+      pause(strike ? 250 : 400);
       game.keyUp("d");
       if (strike) {
         game.keyDown("space");
@@ -137,18 +137,13 @@ TEST(SerialPlay2, RoomsEnemiesHudAndTheEndOfTheLastLife) {
     }
     return floorReached(game.log()) > from;
   };
-  while (floorReached(game.log()) < 3 && !game.exited() && seconds() < 120) {
-    walkToNextRoom(true, 120);
+  // Two rooms with strokes against the bats, then on without: with one life the knight
+  // goes on until a bat, or from floor 10 a skull's fireball, takes it.
+  while (floorReached(game.log()) < 2 && !game.exited() && seconds() < 90) {
+    walkToNextRoom(true, 90);
   }
-  const int floors_walked = floorReached(game.log());
-
-  // Stand still: the bats head for the last place the knight was seen. When none comes, on to
-  // the next room without striking.
-  while (!game.exited() && seconds() < 220) {
-    if (game2WaitFor([&] { return game.exited(); }, 15)) {
-      break;
-    }
-    walkToNextRoom(false, 220);
+  while (!game.exited() && seconds() < 200) {
+    walkToNextRoom(false, 200);
   }
   const bool ended_by_itself = game2WaitFor([&] { return game.exited(); }, 5);
   if (!ended_by_itself) {
@@ -158,8 +153,8 @@ TEST(SerialPlay2, RoomsEnemiesHudAndTheEndOfTheLastLife) {
     game2WaitFor([&] { return game.exited(); }, 10);
   }
   const std::string log = game.log();
-  std::cout << "floors reached: " << floorReached(log) << " (walking " << floors_walked
-            << "), seconds played: " << seconds() << std::endl;
+  std::cout << "floors reached: " << floorReached(log) << ", seconds played: " << seconds()
+            << ", log " << game.dir() << "/torv.log" << std::endl;
   ASSERT_TRUE(ended_by_itself) << "the game did not end when the last life was lost\n" << log;
   EXPECT_TRUE(WIFEXITED(game.exitStatus()));
   EXPECT_EQ(WEXITSTATUS(game.exitStatus()), 0);
