@@ -272,14 +272,15 @@ TEST(Item, PowerUpChangesTheWeaponOfAnArmedPlayer) {
   }
   EXPECT_EQ(p_recorder->count(POWER_EVENT), 1);
   EXPECT_EQ(p_recorder->count(WEAPON_EVENT), 2) << "the loot, then the power-up";
-  game.step();
+  const bool raising = p_power->isUp();
+  game.step(); // deletes the power-up
   EXPECT_TRUE(game.objects("PowerUp").empty());
   const auto burst = game.objects("Particle");
   ASSERT_EQ(burst.size(), 37u);
   unsigned char r = 0, g = 0, b = 0;
   burst.front()->getShape().getRGB(r, g, b);
-  EXPECT_EQ(r, p_power->isUp() ? 0 : 255);
-  EXPECT_EQ(g, p_power->isUp() ? 255 : 0);
+  EXPECT_EQ(r, raising ? 0 : 255);
+  EXPECT_EQ(g, raising ? 255 : 0);
 }
 
 TEST(Item, PowerUpWithoutAWeaponIsUsedUpWithoutEffect) {
