@@ -11,6 +11,7 @@
 #include "objects/Object.h"
 #include "support/TestPaths.h"
 #include "support/WindowCapture.h"
+#include "support/XInput.h"
 #include "world/WorldManager.h"
 
 using namespace zn;
@@ -159,6 +160,7 @@ TEST(InputManagerBasics, HeadlessStartsWithoutDisplayAndDeliversNothing) {
 TEST(InputManagerBasics, SecondStartUpSaysAlreadyStarted) {
   if (!zn_test::haveDisplay())
     GTEST_SKIP() << "no X display";
+  zn_test::XInput x_connection; // waits for a resetting X server and keeps it up
   std::string log_path;
   ASSERT_EQ(0, zn_test::startDisplay("window_horizontal_pixels:320,window_vertical_pixels:240,",
                                      &log_path));

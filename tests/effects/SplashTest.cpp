@@ -261,11 +261,11 @@ TEST_F(SplashRun, KeyboardEventEndsTheSplashAfterThatFrame) {
 TEST(SerialSplash, KeyPressInTheFirstFrameEndsIt) {
   if (!zn_test::haveDisplay())
     GTEST_SKIP() << "no X display";
+  zn_test::XInput x;
   const std::string dir = zn_test::useTempLogAndConfig();
   ASSERT_TRUE(zn_test::writeFile(dir + "/zn-config.txt", "frame_time:33,"));
   ASSERT_EQ(0, GameManager::getInstance().startUp());
   ASSERT_NE(nullptr, DisplayManager::getInstance().getWindow());
-  zn_test::XInput x;
   ASSERT_TRUE(x.isOpen());
   ASSERT_TRUE(x.focus(*DisplayManager::getInstance().getWindow()));
   ASSERT_TRUE(x.tap("space"));

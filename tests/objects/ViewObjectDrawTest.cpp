@@ -7,6 +7,7 @@
 #include "objects/ViewObject.h"
 #include "support/TestPaths.h"
 #include "support/WindowCapture.h"
+#include "support/XInput.h"
 #include "world/WorldManager.h"
 
 using namespace zn;
@@ -33,6 +34,9 @@ protected:
     WorldManager::getInstance().shutDown();
     DisplayManager::getInstance().shutDown();
   }
+
+  // Its connection, made first, waits for a resetting X server and keeps it up.
+  zn_test::XInput x_connection;
 
   // The window after drawing only the given object.
   static sf::Image drawn(ViewObject *p_v) {

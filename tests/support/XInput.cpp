@@ -103,7 +103,13 @@ struct XInput::Impl {
 };
 
 XInput::XInput() : impl(new Impl) {
-  impl->p_display = XOpenDisplay(nullptr);
+  // A server that has just lost its last client resets and refuses connections for
+  // a moment; wait for it. Holding this connection also keeps it from resetting
+  // while the test runs, so the engine's window can connect too.
+  waitUntil([&] {
+    impl->p_display = XOpenDisplay(nullptr);
+    return impl->p_display != nullptr;
+  });
   if (impl->p_display == nullptr)
     return;
   int event_base, error_base, major, minor;

@@ -13,6 +13,8 @@ namespace zn_test {
 // a failing test does not leave the shared X server with a key held.
 class XInput {
 public:
+  // Opens the connection, waiting for a server that is resetting. Make it before
+  // the engine's window so that the window's connection finds the server ready.
   XInput();
   ~XInput();
   XInput(const XInput &) = delete;
