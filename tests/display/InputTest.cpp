@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Config.h"
@@ -204,6 +207,43 @@ TEST_F(SerialInput, UnpolledKeysGivePressAndReleaseButNoHeldEvents) {
     ASSERT_TRUE(x.keyUp(c.keysym));
     EXPECT_EQ(Events({key(c.expected, KEY_RELEASED)}), frameEvents());
   }
+}
+
+TEST_F(SerialInput, HeldKeyIsNotRepeatedWhileRunning) {
+  ASSERT_TRUE(x.setAutoRepeat(20, 10));
+  const auto holdFor = [&](std::chrono::milliseconds how_long) {
+    Events events;
+    ASSERT_TRUE(x.keyDown("d"));
+    const auto end = std::chrono::steady_clock::now() + how_long;
+    while (std::chrono::steady_clock::now() < end) {
+      for (const Got &g : frameEvents())
+        events.push_back(g);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(x.keyUp("d"));
+    for (const Got &g : frameEvents())
+      events.push_back(g);
+    EXPECT_EQ(1, std::count(events.begin(), events.end(), key(D, KEY_PRESSED)));
+    EXPECT_EQ(1, std::count(events.begin(), events.end(), key(D, KEY_RELEASED)));
+    EXPECT_GT(std::count(events.begin(), events.end(), key(D, KEY_DOWN)), 5);
+  };
+  holdFor(std::chrono::milliseconds(200));
+
+  // Once the input manager has stopped, the window repeats the held key again.
+  InputManager::getInstance().shutDown();
+  sf::RenderWindow *p_window = DisplayManager::getInstance().getWindow();
+  ASSERT_TRUE(x.keyDown("d"));
+  int presses = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  while (std::chrono::steady_clock::now() < end) {
+    sf::Event event;
+    while (p_window->pollEvent(event))
+      if (event.type == sf::Event::KeyPressed && event.key.code == sf::Keyboard::D)
+        presses++;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(x.keyUp("d"));
+  EXPECT_GT(presses, 1);
 }
 
 TEST_F(SerialInput, HeldKeysArePolledInTableOrder) {

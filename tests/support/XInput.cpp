@@ -1,5 +1,6 @@
 #include "support/XInput.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -45,6 +46,8 @@ struct XInput::Impl {
   ::Window window = 0;
   std::set<KeyCode> keys_down;
   std::set<int> buttons_down;
+  bool repeat_changed = false;
+  unsigned int saved_delay = 0, saved_interval = 0;
 
   bool keyIsDown(KeyCode code) {
     char keys[32];
@@ -126,8 +129,25 @@ XInput::~XInput() {
     XTestFakeKeyEvent(impl->p_display, code, False, CurrentTime);
   for (int button : impl->buttons_down)
     XTestFakeButtonEvent(impl->p_display, static_cast<unsigned int>(button), False, CurrentTime);
+  if (impl->repeat_changed)
+    XkbSetAutoRepeatRate(impl->p_display, XkbUseCoreKbd, impl->saved_delay, impl->saved_interval);
   XSync(impl->p_display, False);
   XCloseDisplay(impl->p_display);
+}
+
+bool XInput::setAutoRepeat(unsigned int delay_ms, unsigned int interval_ms) {
+  Display *p_display = impl->p_display;
+  if (p_display == nullptr)
+    return false;
+  if (!impl->repeat_changed) {
+    if (!XkbGetAutoRepeatRate(p_display, XkbUseCoreKbd, &impl->saved_delay, &impl->saved_interval))
+      return false;
+    impl->repeat_changed = true;
+  }
+  XAutoRepeatOn(p_display);
+  const bool done = XkbSetAutoRepeatRate(p_display, XkbUseCoreKbd, delay_ms, interval_ms);
+  XSync(p_display, False);
+  return done;
 }
 
 bool XInput::isOpen() const {

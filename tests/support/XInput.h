@@ -38,6 +38,10 @@ public:
   bool buttonDown(int button);
   bool buttonUp(int button);
 
+  // Sets the server's key auto-repeat (delay before the first repeat, then the
+  // interval); the previous setting comes back on destruction.
+  bool setAutoRepeat(unsigned int delay_ms, unsigned int interval_ms);
+
   // Asks the focused window to close, as a window manager does.
   bool requestClose();
 
