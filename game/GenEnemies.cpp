@@ -7,6 +7,7 @@
 #include "core/LogManager.h"
 #include "objects/Object.h"
 #include "world/ObjectList.h"
+#include "world/ObjectListIterator.h"
 #include "world/WorldManager.h"
 
 #include <cstdlib>
@@ -60,6 +61,25 @@ void genEnemies() {
   }
 }
 
+namespace {
+
+// Whether a solid object that stays in the world overlaps the object placed there. Objects
+// already marked for deletion (the walls of the room being left) are gone by the end of the
+// frame and do not take up room.
+bool placeTaken(const zn::Object *p_object, zn::Vector place) {
+  zn::WorldManager &world_manager = zn::WorldManager::getInstance();
+  const zn::ObjectList overlapping = world_manager.getCollisions(p_object, place);
+  zn::ObjectListIterator it(&overlapping);
+  for (it.first(); !it.isDone(); it.next()) {
+    if (!world_manager.isMarkedForDelete(it.currentObject())) {
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
 void placeObject(zn::Object *p_object, int first_column) {
   zn::WorldManager &world_manager = zn::WorldManager::getInstance();
   const float height = worldBoundary().getVertical();
@@ -67,7 +87,7 @@ void placeObject(zn::Object *p_object, int first_column) {
   // The climb always ends: once above everything in the world nothing overlaps; the lower
   // bound only guards against an object stretching ever upwards.
   const float lowest_row = -2 * height - 10;
-  while (!world_manager.getCollisions(p_object, place).isEmpty() && place.getY() >= lowest_row) {
+  while (placeTaken(p_object, place) && place.getY() >= lowest_row) {
     place.setY(place.getY() - 5);
     if (place.getY() < 0) {
       world_manager.markForDelete(p_object);

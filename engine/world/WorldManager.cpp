@@ -322,6 +322,10 @@ void WorldManager::deleteMarked() {
   deleting = false;
 }
 
+bool WorldManager::isMarkedForDelete(const Object *p_o) const {
+  return isPendingDeletion(p_o);
+}
+
 bool WorldManager::isPendingDeletion(const Object *p_o) const {
   ObjectListIterator li(&deletions);
   int index = 0;

@@ -32,6 +32,8 @@ public:
   int removeObject(Object *p_o);
   // The object is deleted at the end of this frame's update; marking twice is harmless.
   int markForDelete(Object *p_o);
+  // True while the object is marked and waits for the deletion at the end of this update.
+  bool isMarkedForDelete(const Object *p_o) const;
 
   // The solid objects other than p_o whose boxes overlap p_o's box placed at where.
   ObjectList getCollisions(const Object *p_o, Vector where) const;

@@ -249,6 +249,22 @@ TEST(Enemy, SpawnPlacementClimbsFiveRowsAtATimeAndGivesUpAboveRowZero) {
   EXPECT_EQ(countOf<Bat>(game, "Enemy"), 1);
 }
 
+TEST(Enemy, WallsOfTheRoomBeingLeftTakeNoRoomFromNewEnemies) {
+  Game game;
+  ASSERT_TRUE(game.started());
+  ASSERT_TRUE(zn_test::loadBlockSprite(game.dir(), "floor-wall", 100, 1));
+  // The old room's walls are marked during the room change and go at the end of the frame.
+  for (float row = 30; row >= 0; row -= 5) {
+    Dummy *p_wall = new Dummy("Collidable", zn::Vector(50, row), zn::Solidness::HARD);
+    p_wall->setSprite("floor-wall");
+    zn::WorldManager::getInstance().markForDelete(p_wall);
+  }
+  Bat *p_bat = new Bat;
+  game.step();
+  EXPECT_EQ(countOf<Bat>(game, "Enemy"), 1);
+  EXPECT_FLOAT_EQ(p_bat->getPosition().getY(), 30) << "the bottom row is free once they go";
+}
+
 TEST(Enemy, GenEnemiesSpawnsByFloor) {
   Game game;
   ASSERT_TRUE(game.started());
