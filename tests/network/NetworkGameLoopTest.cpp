@@ -112,6 +112,7 @@ TEST(NetworkGameLoop, MessagesFromAnotherProcessAreReadAndAnsweredWithinTheLoop)
   EXPECT_EQ(p_server->closes, 1);
   EXPECT_EQ(nm.getNumConnections(), 0);
   EXPECT_LT(game.getStepCount(), 1000);
+  game.shutDown(); // the world deletes the echo server
 }
 
 } // namespace
