@@ -108,25 +108,55 @@ TEST(SerialPlay2, RoomsEnemiesHudAndTheEndOfTheLastLife) {
   EXPECT_GT(image.countNamed("green", 66, 0, 100, 3, 12, 25), 10) << "durability";
   EXPECT_GT(image.countNamed("yellow", 0, 27, 34, 30, 12, 25), 10) << "lives";
 
+  // The first room's chest lies along the knight's row: walk to the left wall, then right
+  // over the rest of the row, and its sword cuts a bat down at one stroke.
+  game.keyDown("a");
+  pause(3000);
+  game.keyUp("a");
+
   // Walk right, striking every few steps; get round walls by stepping up or down.
   const auto start = std::chrono::steady_clock::now();
   auto seconds = [&] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  // Where the knight (cyan) and the nearest bat (magenta) are on the screen, in cells; false
+  // when no bat is in sight.
+  const std::string look = game.dir() + "/look.ppm";
+  auto batNearby = [&] {
+    zn_test::Game2Image view;
+    if (!game.screenshot(look) || !view.read(look)) {
+      return false;
+    }
+    const auto knight = view.cellsOf("cyan", 12, 25, 4);
+    const auto bats = view.cellsOf("magenta", 12, 25, 4);
+    if (knight.empty() || bats.empty()) {
+      return false;
+    }
+    for (const auto &bat : bats) {
+      for (const auto &part : knight) {
+        if (std::abs(bat.first - part.first) <= 9 && std::abs(bat.second - part.second) <= 4) {
+          return true;
+        }
+      }
+    }
+    return false;
   };
   auto walkToNextRoom = [&](bool strike, double limit) {
     const int from = floorReached(game.log());
     double last_progress = seconds();
     int detour = 0;
     while (!game.exited() && floorReached(game.log()) == from && seconds() < limit) {
-      game.keyDown("d");
-      pause(strike ? 250 : 400);
-      game.keyUp("d");
-      if (strike) {
+      // With a bat close by, keep striking: the stroke takes no harm and cuts the bat down.
+      if (strike && batNearby()) {
         game.keyDown("space");
         pause(60);
         game.keyUp("space");
-        pause(350);
+        pause(300);
+        continue;
       }
+      game.keyDown("d");
+      pause(strike ? 250 : 400);
+      game.keyUp("d");
       if (seconds() - last_progress > 20) {
         const std::string side = detour++ % 2 == 0 ? "w" : "s";
         game.keyDown(side);

@@ -203,6 +203,19 @@ int Game2Image::countNamed(const std::string &color, int col0, int row0, int col
   return count;
 }
 
+std::vector<std::pair<int, int>> Game2Image::cellsOf(const std::string &color, int cell_w,
+                                                     int cell_h, int min_pixels) const {
+  std::vector<std::pair<int, int>> cells;
+  for (int row = 0; row * cell_h < height; row++) {
+    for (int col = 0; col * cell_w < width; col++) {
+      if (countNamed(color, col, row, col + 1, row + 1, cell_w, cell_h) >= min_pixels) {
+        cells.emplace_back(col, row);
+      }
+    }
+  }
+  return cells;
+}
+
 double game2WavePeak(const std::string &path) {
   const std::string bytes = readFile(path);
   if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {

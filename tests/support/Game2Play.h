@@ -2,6 +2,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace zn_test {
@@ -67,6 +68,9 @@ struct Game2Image {
   // Number of pixels in the rectangle of cells whose colour is the named engine colour.
   int countNamed(const std::string &color, int col0, int row0, int col1, int row1, int cell_w,
                  int cell_h) const;
+  // The cells (column, row) holding at least min_pixels pixels of the named colour.
+  std::vector<std::pair<int, int>> cellsOf(const std::string &color, int cell_w, int cell_h,
+                                           int min_pixels) const;
 };
 
 // The loudest sample of a wave file as a fraction of full scale; -1 when unreadable.
