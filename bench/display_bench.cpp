@@ -7,6 +7,7 @@
 //   cd run && xvfb-run -a -s "-screen 0 1280x1024x24" ../build/display_bench [frames]
 
 #include <SFML/Graphics.hpp>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -121,9 +122,25 @@ int main(int argc, char **argv) {
   runBatched(5);
   runReference(5);
 
-  Result batched = runBatched(frames);
-  Result reference = runReference(frames);
-  double empty = runEmpty(frames);
+  // The two paths take turns in blocks of frames, so that a change in the machine's load
+  // during the run weighs on both alike.
+  const int block = 10;
+  Result batched{0, 0}, reference{0, 0};
+  double empty = 0;
+  int done = 0;
+  while (done < frames) {
+    int n = std::min(block, frames - done);
+    Result b = runBatched(n), r = runReference(n);
+    batched.ms_per_frame += b.ms_per_frame * n;
+    batched.build_cpu_ms_per_frame += b.build_cpu_ms_per_frame * n;
+    reference.ms_per_frame += r.ms_per_frame * n;
+    empty += runEmpty(n) * n;
+    done += n;
+  }
+  batched.ms_per_frame /= frames;
+  batched.build_cpu_ms_per_frame /= frames;
+  reference.ms_per_frame /= frames;
+  empty /= frames;
   std::printf("display_bench: %d frames of a %d x %d grid\n", frames, COLUMNS, ROWS);
   std::printf("  batched:   %8.3f ms per frame (building the arrays: %.3f ms CPU per frame)\n",
               batched.ms_per_frame, batched.build_cpu_ms_per_frame);
