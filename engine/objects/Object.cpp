@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -611,8 +612,10 @@ std::string Object::serialize(std::string attributes) {
   }
   if (take(TYPE))
     item(out, "type", type);
+  // The animation applies the same selection: "ALL" or its name always write it, the empty
+  // string only when it changed, so a snapshot carries the sprite however often it is taken.
   if (take(ANIMATION))
-    out += animation.serialize(""); // only when the animation itself changed
+    out += animation.serialize(attributes);
   if (take(ALTITUDE))
     item(out, "altitude", toString(altitude));
   if (take(SOLIDNESS))
@@ -787,7 +790,14 @@ void Object::deserializeMotion() {
   const std::string y_dir = match("", "y_direction");
   if (!y_dir.empty()) {
     log_manager.writeLog(20, "Object::deserialize(): y_direction is %.2f", toFloat(y_dir));
-    setVelocity(Vector(direction.getX(), toFloat(y_dir)));
+    const Vector written(direction.getX(), toFloat(y_dir));
+    setVelocity(written);
+    // A written direction is a unit vector cut to six digits: keep it as written (speed 1)
+    // rather than normalise it again, which would move its last digit.
+    if (std::fabs(written.getMagnitude() - 1.0f) < 1e-5f) {
+      direction = written;
+      speed = 1;
+    }
   }
   const std::string speed_text = match("", "speed");
   if (!speed_text.empty()) {
