@@ -369,3 +369,31 @@ TEST_F(SerializeRoundTripGame, ViewNameWithoutCommaWarnsAndSelectsNothing) {
   EXPECT_EQ(game.countLog("missing trailing ','"), 2);
   EXPECT_EQ(p_view->serialize("VIEW_STRING,"), "view_string:atk,");
 }
+
+// A fireball flying at any angle comes back with the same direction text: the unit vector
+// read from six digits is not normalised again.
+TEST_F(SerializeRoundTripGame, FireballDirectionAtEveryAngle) {
+  ASSERT_TRUE(game.started());
+  Fireball *p_fireball = new Fireball(Vector(60, 12));
+  Object *p_copy = new Object;
+  int differing = 0;
+  for (int degrees = 0; degrees < 360; degrees++) {
+    const float radians = static_cast<float>(degrees) * 3.14159265f / 180.0f;
+    p_fireball->setVelocity(Vector(0.75f * std::cos(radians), 0.75f * std::sin(radians)));
+    const std::string text = p_fireball->serialize("DIRECTION,SPEED,");
+    p_copy->deserialize(text);
+    if (p_copy->serialize("DIRECTION,SPEED,") != text) {
+      ADD_FAILURE() << degrees << " degrees: " << text;
+      if (++differing == 5)
+        break;
+    }
+    expectNear(p_fireball->getDirection(), p_copy->getDirection(), "direction");
+    expectNear(0.75f, p_copy->getSpeed(), "speed");
+  }
+  // Without the speed the written direction gives speed 1.
+  p_copy->deserialize("x_direction:0.6,y_direction:0.8,");
+  EXPECT_FLOAT_EQ(p_copy->getSpeed(), 1);
+  p_copy->deserialize("x_direction:3,y_direction:4,");
+  EXPECT_FLOAT_EQ(p_copy->getSpeed(), 5) << "a direction that is not a unit is normalised";
+  expectNear(Vector(0.6f, 0.8f), p_copy->getDirection(), "normalised direction");
+}
