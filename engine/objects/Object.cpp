@@ -872,14 +872,26 @@ void Object::deserializePath(const std::string &text) {
     }
     // Aim where the written object aimed, when that node exists.
     const std::string index_text = match("", "path_index");
-    if (!index_text.empty())
-      new_path.setIndex(toInt(index_text));
+    if (!index_text.empty()) {
+      const int index = toInt(index_text);
+      // A path walked to its end (index one past the last node) stays used up.
+      if (index == new_path.getNodeCount())
+        while (!new_path.isAtEnd())
+          new_path.advance();
+      else
+        new_path.setIndex(index);
+    }
     setPath(new_path);
   }
   const std::string follow = match("", "follow_path");
   if (!follow.empty()) {
     log_manager.writeLog(20, "Object::deserialize(): follow_path is %s", follow.c_str());
+    const Vector read_direction = direction;
     setFollowPath(follow == "true");
+    // Following aims at the current node; a text that carries the direction keeps the one
+    // the written object had, which may point elsewhere (it stopped following, say).
+    if (!match("", "x_direction").empty() && !match("", "y_direction").empty())
+      direction = read_direction;
   }
 }
 

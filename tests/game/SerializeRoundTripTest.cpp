@@ -397,3 +397,40 @@ TEST_F(SerializeRoundTripGame, FireballDirectionAtEveryAngle) {
   EXPECT_FLOAT_EQ(p_copy->getSpeed(), 5) << "a direction that is not a unit is normalised";
   expectNear(Vector(0.6f, 0.8f), p_copy->getDirection(), "normalised direction");
 }
+
+// A coin carried along a path to its end: the copy knows the path is used up, and a copy
+// taken half-way aims at the same node.
+TEST_F(SerializeRoundTripGame, PathWalkedHalfWayAndToItsEnd) {
+  ASSERT_TRUE(game.started());
+  Coin *p_coin = new Coin(Vector(10, 10));
+  p_coin->setSpeed(0.5f);
+  zn::Path path;
+  path.setNodes({Vector(12, 10), Vector(12, 13), Vector(14.5f, 13)});
+  p_coin->setPath(path);
+  p_coin->setFollowPath(true);
+  for (int step = 0; step < 100 && p_coin->getPath().getIndex() < 2; step++)
+    game.step();
+  ASSERT_EQ(p_coin->getPath().getIndex(), 2) << "under way to the last node";
+  ASSERT_TRUE(p_coin->getFollowPath());
+  expectRoundTrip(p_coin, new Object);
+
+  for (int step = 0; step < 100 && p_coin->getFollowPath(); step++)
+    game.step();
+  ASSERT_TRUE(p_coin->getPath().isAtEnd()) << "arrived";
+  Object *p_copy = new Object;
+  expectRoundTrip(p_coin, p_copy);
+  EXPECT_TRUE(p_copy->getPath().isAtEnd());
+}
+
+// A knight that holds a path but no longer follows it, heading elsewhere: the copy heads
+// where the knight heads, not at the path's node.
+TEST_F(SerializeRoundTripGame, PathHeldButNotFollowed) {
+  ASSERT_TRUE(game.started());
+  Knight *p_knight = new Knight;
+  sendAlongPath(p_knight);
+  p_knight->setFollowPath(false);
+  p_knight->setVelocity(Vector(-0.6f, 0));
+  Object *p_copy = new Knight;
+  expectRoundTrip(p_knight, p_copy);
+  expectNear(Vector(-1, 0), p_copy->getDirection(), "direction");
+}
