@@ -28,6 +28,7 @@
 #include "objects/Path.h"
 #include "objects/ViewObject.h"
 #include "resources/ResourceManager.h"
+#include "resources/Sprite.h"
 #include "support/GameHarness.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,13 @@ void sendAlongPath(Object *p_object) {
   p_object->setPath(path);
   p_object->setFollowPath(true);
   p_object->setAcceleration(Vector(0.125f, -0.0625f));
+  // Mid-animation: on the last frame, part-way through showing it.
+  zn::Animation animation = p_object->getAnimation();
+  if (animation.getSprite() != nullptr && animation.getSprite()->getFrameCount() > 1) {
+    animation.setIndex(animation.getSprite()->getFrameCount() - 1);
+    animation.setSlowdownCount(1);
+    p_object->setAnimation(animation, false);
+  }
 }
 
 struct Kind {
