@@ -63,6 +63,11 @@ GameHarness::GameHarness(bool with_assets, const std::string &extra_config) {
   zn::LogManager::getInstance().setFlush(true);
 }
 
+GameHarness::~GameHarness() {
+  if (is_started)
+    zn::GameManager::getInstance().shutDown();
+}
+
 void GameHarness::key(zn::Key key, zn::KeyboardAction action) {
   zn::EventKeyboard event;
   event.setKey(key);

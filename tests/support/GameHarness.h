@@ -23,6 +23,10 @@ public:
   // torvsprites/ and torvsounds/, so the game's relative asset paths resolve; without
   // it, it becomes an empty <temp>/run, where no asset can be found.
   explicit GameHarness(bool with_assets = false, const std::string &extra_config = "");
+  // Shuts the engine down, which deletes every object still in the world.
+  ~GameHarness();
+  GameHarness(const GameHarness &) = delete;
+  GameHarness &operator=(const GameHarness &) = delete;
 
   // Whether the game manager started.
   bool started() const { return is_started; }
