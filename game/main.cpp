@@ -17,5 +17,9 @@ int main() {
   loadResources();
   populateWorld();
   game_manager.run();
+  // Stop the engine in order: the world deletes its objects, sounds and music stop and the
+  // window closes before the process exits, instead of being left to static destruction
+  // while audio threads still run.
+  game_manager.shutDown();
   return 0;
 }

@@ -233,6 +233,10 @@ TEST(SerialPlay, WalkIntoTheSecondRoomAndQuit) {
     setenv("ZINTAR_LOG", log_path.c_str(), 1);
     setenv("ALSOFT_CONF", alsoft_path.c_str(), 1);
     unsetenv("ZINTAR_CONFIG");
+    // What the program says on its error stream is kept for the failure report.
+    const int err = open((dir + "/torv.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err >= 0)
+      dup2(err, 2);
     execl(binary.c_str(), binary.c_str(), static_cast<char *>(nullptr));
     _exit(127);
   }
@@ -295,7 +299,7 @@ TEST(SerialPlay, WalkIntoTheSecondRoomAndQuit) {
   key("keyup", "q");
   ASSERT_TRUE(waitFor(gameExited, std::chrono::seconds(15))) << "Q did not end the game";
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << zn_test::readFile(dir + "/torv.err");
 
   const std::string log = zn_test::readFile(log_path);
   for (const char *warning :
