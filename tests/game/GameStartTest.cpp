@@ -40,6 +40,7 @@ protected:
 
   void SetUp() override {
     ASSERT_TRUE(game.started());
+    game.stopAtEnd();
     populateWorld();
   }
 
@@ -123,6 +124,7 @@ TEST_F(StartScreenTest, QDuringPlayEndsTheGame) {
 TEST(GameAssets, EveryLabelLoadsFromTheAssetFolders) {
   GameHarness game(true);
   ASSERT_TRUE(game.started());
+  game.stopAtEnd();
   loadResources();
   zn::ResourceManager &resources = zn::ResourceManager::getInstance();
   for (const char *label : SPRITE_LABELS)
@@ -137,6 +139,7 @@ TEST(GameAssets, EveryLabelLoadsFromTheAssetFolders) {
 TEST(GameAssets, MissingAssetsLeaveTheGameRunning) {
   GameHarness game(false);
   ASSERT_TRUE(game.started());
+  game.stopAtEnd();
   loadResources();
   EXPECT_EQ(game.countLog("not loaded"), 43);
   EXPECT_EQ(game.countLog("Cannot load sound"), 5);

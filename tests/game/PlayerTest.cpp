@@ -39,6 +39,7 @@ protected:
 
   void SetUp() override {
     ASSERT_TRUE(game.started());
+    game.stopAtEnd();
     p_room = new MapPiece();
     RoomRegistry::getInstance().addRoom(p_room);
     new SwordGuy(p_room->getStartX(), p_room->getStartY());
@@ -362,6 +363,7 @@ TEST_F(PlayerTest, WorldShutDownMakesNoNewKnight) {
 TEST(PlayerMusic, StartsWithTheFirstKnightOnly) {
   GameHarness game(true);
   ASSERT_TRUE(game.started());
+  game.stopAtEnd();
   loadResources();
   zn::LogManager::getInstance().setLogLevel(5); // shows the audio traces
   MapPiece *p_room = new MapPiece();

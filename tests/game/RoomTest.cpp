@@ -78,6 +78,7 @@ void expectRoomSettings(const MapPiece *p_room) {
 TEST(Rooms, FirstRoomHasItsThreeWallsAndTheCentreAsEntry) {
   GameHarness game;
   ASSERT_TRUE(game.started());
+  game.stopAtEnd();
   MapPiece *p_room = new MapPiece();
   expectRoomSettings(p_room);
   EXPECT_EQ(p_room->getMapName(), "corridor-0");
@@ -103,6 +104,7 @@ struct LayoutCase {
 TEST(Rooms, EveryCorridorLayoutMatchesItsTable) {
   GameHarness game;
   ASSERT_TRUE(game.started());
+  game.stopAtEnd();
   const std::vector<WallPlace> low_entry = {{"5A", 50, 9}, {"5B", 50, 28}};
   const std::vector<WallPlace> high_entry = {{"5A", 50, 22}, {"5B", 50, 0}};
   const std::vector<WallPlace> corridor_3 = {
@@ -157,6 +159,7 @@ TEST(Rooms, EveryCorridorLayoutMatchesItsTable) {
 TEST(Rooms, RoomsMadeInTheSameSecondAreTheSame) {
   GameHarness game;
   ASSERT_TRUE(game.started());
+  game.stopAtEnd();
   for (int attempt = 0; attempt < 3; attempt++) {
     const std::time_t before = std::time(nullptr);
     MapPiece *p_first = new MapPiece(RANDOM_ROOM);
@@ -175,6 +178,7 @@ TEST(Rooms, RoomsMadeInTheSameSecondAreTheSame) {
 TEST(Rooms, WallSpritesFollowTheirIds) {
   GameHarness game(true);
   ASSERT_TRUE(game.started());
+  game.stopAtEnd();
   loadResources();
   Collidable *p_known = new Collidable("2C", 3, 4);
   Collidable *p_unknown = new Collidable("7Z", 5, 6);
@@ -194,6 +198,7 @@ protected:
 
   void SetUp() override {
     ASSERT_TRUE(game.started());
+    game.stopAtEnd();
     populateWorld();
     game.frame(Key::P, KeyboardAction::KEY_PRESSED);
     ASSERT_NE(player(), nullptr);
@@ -303,6 +308,7 @@ TEST_F(RoomChangeTest, LeavingAnywhereElseChangesNothing) {
 TEST(Rooms, ANarrowWorldHasNoExit) {
   GameHarness game(false, "window_horizontal_chars:90,");
   ASSERT_TRUE(game.started());
+  game.stopAtEnd();
   populateWorld();
   game.frame(Key::P, KeyboardAction::KEY_PRESSED);
   zn::Object *p_player = game.only("Player");

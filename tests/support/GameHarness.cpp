@@ -64,7 +64,7 @@ GameHarness::GameHarness(bool with_assets, const std::string &extra_config) {
 }
 
 GameHarness::~GameHarness() {
-  if (is_started)
+  if (is_started && stop_at_end)
     zn::GameManager::getInstance().shutDown();
 }
 

@@ -23,10 +23,15 @@ public:
   // torvsprites/ and torvsounds/, so the game's relative asset paths resolve; without
   // it, it becomes an empty <temp>/run, where no asset can be found.
   explicit GameHarness(bool with_assets = false, const std::string &extra_config = "");
-  // Shuts the engine down, which deletes every object still in the world.
+  // Shuts the engine down when stopAtEnd() was called.
   ~GameHarness();
   GameHarness(const GameHarness &) = delete;
   GameHarness &operator=(const GameHarness &) = delete;
+
+  // Makes the destructor shut the engine down, deleting every object still in the world
+  // (so that a sanitizer run sees nothing left over). Objects that own data the test
+  // keeps on its stack must be gone before then.
+  void stopAtEnd() { stop_at_end = true; }
 
   // Whether the game manager started.
   bool started() const { return is_started; }
@@ -57,6 +62,7 @@ private:
   std::string temp_dir;
   std::string log_path;
   bool is_started = false;
+  bool stop_at_end = false;
   int step_count = 0;
 };
 
