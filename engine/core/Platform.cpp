@@ -1,5 +1,7 @@
 #include "core/Platform.h"
 
+#include <X11/Xlib.h>
+
 #include <cerrno>
 #include <ctime>
 
@@ -67,6 +69,14 @@ void sleepMilliseconds(long ms) {
 
 void sleepMicroseconds(long us) {
   getTimeSource().sleepMicroseconds(us);
+}
+
+bool displayAvailable() {
+  Display *p_display = XOpenDisplay(nullptr);
+  if (p_display == nullptr)
+    return false;
+  XCloseDisplay(p_display);
+  return true;
 }
 
 } // namespace platform

@@ -34,6 +34,11 @@ void sleepMicroseconds(long us);
 void setTimeSource(TimeSource *p_source);
 TimeSource &getTimeSource();
 
+// Whether a window can be opened: the X display named by DISPLAY answers. Asked
+// before the window is made, since the windowing library aborts the process when
+// it cannot reach a display.
+bool displayAvailable();
+
 // The system's own source: CLOCK_MONOTONIC and nanosleep.
 TimeSource &systemTimeSource();
 

@@ -1,5 +1,7 @@
 #include "display/DisplayManager.h"
 
+#include "core/Platform.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -89,6 +91,11 @@ int DisplayManager::openWindow() {
                  "characters has no cells.",
                  window_horizontal_pixels, window_vertical_pixels, window_horizontal_chars,
                  window_vertical_chars);
+    return -1;
+  }
+
+  if (!platform::displayAvailable()) {
+    log.writeLog("DisplayManager::startUp(): Error! Unable to open the display.");
     return -1;
   }
 

@@ -15,6 +15,19 @@ using zn_test::isRed;
 using zn_test::readFile;
 using zn_test::startDisplay;
 
+// The windowing library aborts the process when it cannot reach a display, so the
+// display manager must find out first and fail its start-up instead.
+TEST(DisplayStartUp, UnreachableDisplayFailsWithoutAborting) {
+  setenv("DISPLAY", ":4242", 1);
+  std::string log_path;
+  EXPECT_EQ(-1, startDisplay("", &log_path));
+  EXPECT_FALSE(DisplayManager::getInstance().isStarted());
+  EXPECT_EQ(nullptr, DisplayManager::getInstance().getWindow());
+  EXPECT_NE(
+      std::string::npos,
+      readFile(log_path).find("DisplayManager::startUp(): Error! Unable to open the display."));
+}
+
 namespace {
 
 int occurrences(const std::string &text, const std::string &what) {
