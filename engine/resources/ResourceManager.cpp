@@ -209,6 +209,15 @@ ResourceManager::~ResourceManager() {
   sprite_count = 0;
 }
 
+void ResourceManager::releaseAudio() {
+  for (int i = 0; i < sound_count; i++)
+    p_sound[i].reset();
+  sound_count = 0;
+  for (int i = 0; i < music_count; i++)
+    p_music[i].reset();
+  music_count = 0;
+}
+
 ResourceManager &ResourceManager::getInstance() {
   static ResourceManager instance;
   return instance;
@@ -220,8 +229,7 @@ int ResourceManager::startUp() {
     return 0;
   }
   sprite_count = 0;
-  sound_count = 0;
-  music_count = 0;
+  releaseAudio();
   Manager::startUp();
   LogManager::getInstance().writeLog(5, "ResourceManager::startUp(): successfully started.");
   return 0;
@@ -234,9 +242,9 @@ void ResourceManager::shutDown() {
   }
   sprite_count = 0;
   for (int i = 0; i < sound_count; i++)
-    sound[i].stop();
+    p_sound[i]->stop();
   for (int i = 0; i < music_count; i++)
-    music[i].stop();
+    p_music[i]->stop();
   Manager::shutDown();
   LogManager::getInstance().writeLog(5, "ResourceManager::shutDown(): successfully stopped.");
 }
@@ -421,12 +429,14 @@ int ResourceManager::loadSound(std::string filename, std::string label) {
                  MAX_SOUNDS);
     return -1;
   }
-  if (sound[sound_count].loadSound(filename) != 0) {
+  auto p_new = std::make_unique<Sound>();
+  if (p_new->loadSound(filename) != 0) {
     log.writeLog("ResourceManager::loadSound(): Error! Cannot load sound from file '%s'.",
                  filename.c_str());
     return -1;
   }
-  sound[sound_count].setLabel(label);
+  p_new->setLabel(label);
+  p_sound[sound_count] = std::move(p_new);
   log.writeLog(1, "ResourceManager::loadSound(): Sound '%s' successfully loaded.", label.c_str());
   sound_count++;
   return 0;
@@ -436,8 +446,8 @@ Sound *ResourceManager::getSound(std::string label) {
   LogManager &log = LogManager::getInstance();
   log.writeLog(5, "ResourceManager::getSound(): Looking for sound '%s'.", label.c_str());
   for (int i = 0; i < sound_count; i++) {
-    if (sound[i].getLabel() == label)
-      return &sound[i];
+    if (p_sound[i]->getLabel() == label)
+      return p_sound[i].get();
   }
   log.writeLog("ResourceManager::getSound(): Warning! Sound '%s' not found.", label.c_str());
   return nullptr;
@@ -458,12 +468,14 @@ int ResourceManager::loadMusic(std::string filename, std::string label) {
     log.writeLog("ResourceManager::loadMusic(): Error! Must provide label for music.");
     return -1;
   }
-  if (music[music_count].loadMusic(filename) != 0) {
+  auto p_new = std::make_unique<Music>();
+  if (p_new->loadMusic(filename) != 0) {
     log.writeLog("ResourceManager::loadmusic(): Error! Cannot load music from file '%s'.",
                  filename.c_str());
     return -1;
   }
-  music[music_count].setLabel(label);
+  p_new->setLabel(label);
+  p_music[music_count] = std::move(p_new);
   log.writeLog(1, "ResourceManager::loadMusic(): Music '%s' successfully loaded.", label.c_str());
   music_count++;
   return 0;
@@ -473,8 +485,8 @@ Music *ResourceManager::getMusic(std::string label) {
   LogManager &log = LogManager::getInstance();
   log.writeLog(5, "ResourceManager::getMusic(): Looking for music '%s'.", label.c_str());
   for (int i = 0; i < music_count; i++) {
-    if (music[i].getLabel() == label)
-      return &music[i];
+    if (p_music[i]->getLabel() == label)
+      return p_music[i].get();
   }
   log.writeLog("ResourceManager::getMusic(): Warning! Music '%s' not found.", label.c_str());
   return nullptr;

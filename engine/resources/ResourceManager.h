@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/Manager.h"
+#include <memory>
+
 #include "resources/Music.h"
 #include "resources/Sound.h"
 #include "resources/Sprite.h"
@@ -47,6 +49,8 @@ public:
   int getMusicCount() const;
 
 private:
+  // Frees every loaded sound and music piece.
+  void releaseAudio();
   ResourceManager();
   // Reads the sections of an open sprite file; the new sprite, or null after the
   // messages of whatever was wrong with it.
@@ -54,9 +58,11 @@ private:
 
   Sprite *p_sprite[MAX_SPRITES];
   int sprite_count;
-  Sound sound[MAX_SOUNDS];
+  // Sounds and music are made only when loaded: each one holds an audio source,
+  // and a full table made up front would ask the audio device for 150 of them.
+  std::unique_ptr<Sound> p_sound[MAX_SOUNDS];
   int sound_count;
-  Music music[MAX_MUSICS];
+  std::unique_ptr<Music> p_music[MAX_MUSICS];
   int music_count;
 };
 
