@@ -6,6 +6,8 @@
 #include <memory>
 #include <utility>
 
+#include <SFML/System/Err.hpp>
+
 #include "core/LogManager.h"
 
 namespace zn {
@@ -197,6 +199,9 @@ void logSpriteFrames(const Sprite &sprite) {
 } // namespace
 
 ResourceManager::ResourceManager() : sprite_count(0), sound_count(0), music_count(0) {
+  // Sounds write to SFML's error stream when they are destroyed. Touching it here makes
+  // that stream outlive this singleton, whose destructor frees sounds at exit.
+  sf::err();
   for (Sprite *&p : p_sprite)
     p = nullptr;
   setType("ResourceManager");
