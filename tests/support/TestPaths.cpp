@@ -7,9 +7,15 @@
 
 namespace zn_test {
 
-std::string sourceDir() { return ZN_SOURCE_DIR; }
-std::string binaryDir() { return ZN_BINARY_DIR; }
-std::string runDir() { return ZN_TEST_RUN_DIR; }
+std::string sourceDir() {
+  return ZN_SOURCE_DIR;
+}
+std::string binaryDir() {
+  return ZN_BINARY_DIR;
+}
+std::string runDir() {
+  return ZN_TEST_RUN_DIR;
+}
 
 std::string makeTempDir() {
   const char *base = std::getenv("TMPDIR");
