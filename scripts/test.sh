@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test under a virtual X display
 # (Xvfb), two at a time. Window, input, audio and socket tests are part of the run.
-# Then runs the headless suites again in an AddressSanitizer build, so use after free
-# and leaks fail the run too. Extra arguments go to both ctest runs.
+# Then runs the suites again in an AddressSanitizer build, so use after free and, in
+# the soak run of the game, leaks fail the run too. Extra arguments go to every ctest run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -11,8 +11,12 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 (cd "$root/build" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j2 "$@")
 
 "$root/scripts/build.sh" "$root/build-asan" -DZN_SANITIZE=ON
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-(cd "$root/build-asan" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  ctest --output-on-failure -j2 -E '^Serial' "$@")
+cd "$root/build-asan"
+# Memory errors and undefined behaviour everywhere. Many tests leave their objects in
+# the world when they end (the world deletes them only at its shut-down), so leaks are
+# checked only where the whole game runs and is shut down: the soak run.
+ASAN_OPTIONS="detect_leaks=0" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+  ctest --output-on-failure -j2 -E '^Serial' "$@"
+ASAN_OPTIONS="detect_leaks=1" ctest --output-on-failure -R '^Soak' "$@"
