@@ -77,8 +77,7 @@ int Chest::eventHandler(const zn::Event *p_e) {
     if (!p_collision) {
       return 0;
     }
-    const bool by_player = p_collision->getObject1()->getType() == "Player" ||
-                           p_collision->getObject2()->getType() == "Player";
+    const bool by_player = isPlayerCollision(*p_collision);
     // Once the sword is taken the chest only waits for its deletion.
     if (by_player && weapon) {
       EventLoot loot(this);

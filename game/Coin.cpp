@@ -43,8 +43,7 @@ int Coin::eventHandler(const zn::Event *p_e) {
     if (!p_collision) {
       return 0;
     }
-    const bool by_player = p_collision->getObject1()->getType() == "Player" ||
-                           p_collision->getObject2()->getType() == "Player";
+    const bool by_player = isPlayerCollision(*p_collision);
     // A coin pays once, even when touched again before the end of the frame.
     if (by_player && !picked_up) {
       picked_up = true;

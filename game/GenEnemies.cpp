@@ -1,5 +1,7 @@
 #include "GenEnemies.h"
 
+#include "core/EventCollision.h"
+
 #include "Bat.h"
 #include "Knight.h"
 #include "RoomRegistry.h"
@@ -106,4 +108,9 @@ int itemColumn() {
   const int width = static_cast<int>(worldBoundary().getHorizontal());
   const int value = rand();
   return width > 0 ? value % width : 0;
+}
+
+bool isPlayerCollision(const zn::EventCollision &collision) {
+  return collision.getObject1()->getType() == "Player" ||
+         collision.getObject2()->getType() == "Player";
 }

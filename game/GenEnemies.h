@@ -1,8 +1,9 @@
 #pragma once
 
 namespace zn {
+class EventCollision;
 class Object;
-}
+} // namespace zn
 
 // Spawns the enemies of a new floor (the floor count of the room registry, already advanced).
 void genEnemies();
@@ -17,3 +18,7 @@ int spawnColumn();
 
 // A random first column anywhere across the world, where items appear.
 int itemColumn();
+
+// Whether the player, in its normal stance, is one of the two sides of a collision: only
+// then are items taken.
+bool isPlayerCollision(const zn::EventCollision &collision);

@@ -37,8 +37,7 @@ int PowerUp::eventHandler(const zn::Event *p_e) {
     if (!p_collision) {
       return 0;
     }
-    const bool by_player = p_collision->getObject1()->getType() == "Player" ||
-                           p_collision->getObject2()->getType() == "Player";
+    const bool by_player = isPlayerCollision(*p_collision);
     // Applied once, even when touched again before the end of the frame.
     if (by_player && !used) {
       used = true;
