@@ -5,11 +5,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsfml-dev libopenal1
+  libsfml-dev libopenal1 libopenal-dev
   googletest libgtest-dev
   fonts-dejavu-core
   libx11-dev xvfb xauth xdotool x11-utils libxtst-dev ccache
   imagemagick
+  clang clang-format
 )
 
 missing=()
