@@ -507,4 +507,13 @@ int ResourceManager::getMusicCount() const {
   return music_count;
 }
 
+void ResourceManager::unloadAllSprites() {
+  for (int i = 0; i < sprite_count; i++) {
+    delete p_sprite[i];
+    p_sprite[i] = nullptr;
+  }
+  sprite_count = 0;
+  LogManager::getInstance().writeLog(5, "ResourceManager::unloadAllSprites(): done.");
+}
+
 } // namespace zn

@@ -48,6 +48,10 @@ public:
   int getSoundCount() const;
   int getMusicCount() const;
 
+  // Destroys every loaded sprite, so that sprites can be loaded afresh up to the
+  // limit; sounds and music stay. Objects must no longer show any of them.
+  void unloadAllSprites();
+
 private:
   // Frees every loaded sound and music piece.
   void releaseAudio();

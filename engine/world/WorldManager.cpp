@@ -94,6 +94,30 @@ void WorldManager::shutDown() {
   LogManager::getInstance().writeLog(5, "WorldManager::shutDown(): Successfully stopped.");
 }
 
+void WorldManager::deleteAllObjects() {
+  for (int round = 0;; round++) {
+    const ObjectList all = scene_graph.activeObjects() + scene_graph.inactiveObjects();
+    if (all.isEmpty())
+      break;
+    if (round == MAX_SHUTDOWN_ROUNDS) {
+      LogManager::getInstance().writeLog(
+          "WorldManager::deleteAllObjects(): Error! %d objects still being made by destructors; "
+          "not deleted.",
+          all.getCount());
+      break;
+    }
+    ObjectListIterator li(&all);
+    for (li.first(); !li.isDone(); li.next()) {
+      Object *p_o = li.currentObject();
+      // A destructor that ran earlier in this walk may have taken p_o with it.
+      if (scene_graph.activeObjects().contains(p_o) || scene_graph.inactiveObjects().contains(p_o))
+        delete p_o;
+    }
+  }
+  deletions.clear();
+  p_view_following = nullptr;
+}
+
 void WorldManager::deleteAllForShutDown() {
   const ObjectList all = scene_graph.activeObjects() + scene_graph.inactiveObjects();
   ObjectListIterator li(&all);

@@ -23,6 +23,11 @@ public:
   int startUp() override;
   // Deletes every remaining object, inactive ones included.
   void shutDown() override;
+  // Deletes every object now, inactive ones and those made by destructors on the
+  // way included, and forgets the marked ones; the world stays started, with its
+  // boundary and view. For programs that start over in a running engine (a new
+  // level, a test or fuzz case). Not to be called from within update() or draw().
+  void deleteAllObjects();
   // Every name but the keyboard, mouse, step, out and collision events.
   bool isValid(std::string event_name) const override;
 

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses of fuzz/ with clang (coverage instrumentation,
+# AddressSanitizer, UndefinedBehaviorSanitizer halting on the first fault) in
+# build-fuzz, then for each harness replays its committed corpus (fuzz/corpus/<name>/)
+# and fuzzes it for a fixed number of runs from a fixed seed, so every run of this
+# script does the same work. The harness that draws runs under Xvfb.
+# Usage: scripts/fuzz.sh [harness names...]   (default: all)
+# ZN_FUZZ_RUNS_FACTOR multiplies every run count (default 1).
+# Inputs that fail are written to build-fuzz/fuzz-crashes/.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build-fuzz"
+
+start=$(date +%s)
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DZN_FUZZ=ON -DZN_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j2 --target zn_fuzzers
+echo "fuzz: build took $(($(date +%s) - start)) s"
+
+# name  runs  max_len  display
+harnesses=(
+  "config  40000  4096   no"
+  "match   60000  4096   no"
+  "sprite  20000  8192   no"
+  "object  5000   2048   yes"
+  "network 4000   70000  no"
+)
+factor="${ZN_FUZZ_RUNS_FACTOR:-1}"
+wanted=("$@")
+
+export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TMPDIR="$build/fuzz-tmp"
+crashes="$build/fuzz-crashes"
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR" "$crashes"
+
+failed=()
+for entry in "${harnesses[@]}"; do
+  read -r name runs max_len display <<<"$entry"
+  if [ ${#wanted[@]} -gt 0 ] && [[ ! " ${wanted[*]} " =~ " $name " ]]; then
+    continue
+  fi
+  exe="$build/fuzz/fuzz_$name"
+  corpus="$root/fuzz/corpus/$name"
+  scratch="$build/fuzz-work/$name"
+  rm -rf "$scratch"
+  mkdir -p "$scratch"
+  launcher=()
+  if [ "$display" = yes ]; then
+    launcher=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
+  fi
+  common=(-seed=1 -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=256
+    "-artifact_prefix=$crashes/$name-" -print_final_stats=0)
+  t0=$(date +%s)
+  echo "fuzz: $name: replaying $(find "$corpus" -type f | wc -l) corpus inputs"
+  # Files given one by one are each run once, at full length.
+  if ! "${launcher[@]}" "$exe" "${common[@]}" $(find "$corpus" -type f | sort) \
+    >"$scratch.replay.log" 2>&1; then
+    tail -n 40 "$scratch.replay.log"
+    failed+=("$name (corpus)")
+    continue
+  fi
+  echo "fuzz: $name: $((runs * factor)) runs, seed 1, inputs up to $max_len bytes"
+  if ! "${launcher[@]}" "$exe" "${common[@]}" -runs=$((runs * factor)) -max_len="$max_len" \
+    "$scratch" "$corpus" >"$scratch.log" 2>&1; then
+    tail -n 40 "$scratch.log"
+    failed+=("$name")
+    continue
+  fi
+  grep -E '^Done|^#[0-9]+.*DONE' "$scratch.log" | tail -n 1 || true
+  echo "fuzz: $name: $(($(date +%s) - t0)) s"
+done
+
+echo "fuzz: all harnesses took $(($(date +%s) - start)) s including the build"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz: FAILED: ${failed[*]} (inputs in $crashes)"
+  exit 1
+fi
+echo "fuzz: no faults found"
