@@ -27,6 +27,11 @@ void useFuzzLog() {
   setenv("ZINTAR_LOG", p_log && *p_log ? p_log : "/dev/null", 1);
 }
 
+int fuzzLogLevel() {
+  const char *p_level = std::getenv("ZN_FUZZ_LOG_LEVEL");
+  return p_level && *p_level ? std::atoi(p_level) : 30;
+}
+
 void startLog() {
   useFuzzLog();
   zn::LogManager &log_manager = zn::LogManager::getInstance();
@@ -34,7 +39,7 @@ void startLog() {
     std::fprintf(stderr, "zn-fuzz: cannot start the log manager\n");
     std::abort();
   }
-  log_manager.setLogLevel(FUZZ_LOG_LEVEL);
+  log_manager.setLogLevel(fuzzLogLevel());
 }
 
 std::string asText(const uint8_t *data, size_t size) {

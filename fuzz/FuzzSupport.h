@@ -15,11 +15,11 @@ const std::string &workDir();
 // fill the disk); the log manager opens it when it starts.
 void useFuzzLog();
 
-// Log level at which every message is formatted: the formatting of hostile text
-// is one of the things under test.
-constexpr int FUZZ_LOG_LEVEL = 30;
+// The log level of a harness: "ZN_FUZZ_LOG_LEVEL", by default 30, at which every
+// message is formatted (the formatting of hostile text is one of the things under test).
+int fuzzLogLevel();
 
-// useFuzzLog, then starts the log manager at FUZZ_LOG_LEVEL.
+// useFuzzLog, then starts the log manager at fuzzLogLevel().
 void startLog();
 
 // The input as text, bytes unchanged (zeros included).

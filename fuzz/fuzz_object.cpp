@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   setenv("ZINTAR_CONFIG", zn_fuzz::writeWorkFile("zn-config.txt", CONFIG).c_str(), 1);
   require(zn::GameManager::getInstance().startUp() == 0,
           "the engine starts (a display is needed: run under xvfb-run)");
-  zn::LogManager::getInstance().setLogLevel(zn_fuzz::FUZZ_LOG_LEVEL);
+  zn::LogManager::getInstance().setLogLevel(zn_fuzz::fuzzLogLevel());
   require(zn::DisplayManager::getInstance().getWindow() != nullptr, "a real window is open");
   loadGameSprites();
   return 0;
@@ -139,12 +139,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   roundTrip(*p_view, "ViewObject");
   animationRoundTrip(animation);
 
+  // Every frame is drawn into the window; only the last is shown, since showing
+  // is the slow part under Xvfb and adds nothing the drawing has not done.
   for (int frame = 0; frame < FRAMES_PER_INPUT; frame++) {
     world.update();
     world.draw();
     animation.draw(zn::Vector(10, 10));
-    zn::DisplayManager::getInstance().swapBuffers();
   }
+  zn::DisplayManager::getInstance().swapBuffers();
   world.deleteAllObjects();
   return 0;
 }

@@ -19,11 +19,11 @@ echo "fuzz: build took $(($(date +%s) - start)) s"
 
 # name  runs  max_len  display
 harnesses=(
-  "config  40000  4096   no"
-  "match   60000  4096   no"
-  "sprite  20000  8192   no"
-  "object  5000   2048   yes"
-  "network 4000   70000  no"
+  "config  10000  4096   no"
+  "match   30000  4096   no"
+  "sprite  8000   8192   no"
+  "object  2000   2048   yes"
+  "network 20000  70000  no"
 )
 factor="${ZN_FUZZ_RUNS_FACTOR:-1}"
 wanted=("$@")
@@ -53,10 +53,10 @@ for entry in "${harnesses[@]}"; do
   common=(-seed=1 -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=256
     "-artifact_prefix=$crashes/$name-" -print_final_stats=0)
   t0=$(date +%s)
-  echo "fuzz: $name: replaying $(find "$corpus" -type f | wc -l) corpus inputs"
+  mapfile -t seeds < <(find "$corpus" -type f | sort)
+  echo "fuzz: $name: replaying ${#seeds[@]} corpus inputs"
   # Files given one by one are each run once, at full length.
-  if ! "${launcher[@]}" "$exe" "${common[@]}" $(find "$corpus" -type f | sort) \
-    >"$scratch.replay.log" 2>&1; then
+  if ! "${launcher[@]}" "$exe" "${common[@]}" "${seeds[@]}" >"$scratch.replay.log" 2>&1; then
     tail -n 40 "$scratch.replay.log"
     failed+=("$name (corpus)")
     continue

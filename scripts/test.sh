@@ -20,3 +20,6 @@ cd "$root/build-asan"
 ASAN_OPTIONS="detect_leaks=0" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   ctest --output-on-failure -j2 -E '^Serial' "$@"
 ASAN_OPTIONS="detect_leaks=1" ctest --output-on-failure -R '^Soak' "$@"
+
+# Fuzzing: the committed corpora replayed, then a fixed number of runs per harness.
+"$root/scripts/fuzz.sh"
