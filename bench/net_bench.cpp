@@ -7,7 +7,7 @@
 // Three peers, each on a real socket on 127.0.0.1:
 //   reader      reads everything (the baseline);
 //   non-reader  connects and never reads, so its queue fills up to the limit;
-//   staller     sends a size field of 65536 and 100 bytes, then nothing, while
+//   staller     reads, but sends a size field of 65536 and 100 bytes, then nothing, while
 //               a second, well-behaved client keeps trying to get the only slot.
 //
 //   ./build/net_bench [message_timeout_ms (default 5000)] [queue_limit_bytes (default 1 MiB)]
@@ -74,7 +74,8 @@ struct PassFigures {
   int frames = 0;
   long long longest_pass_us = 0;
   long long total_pass_us = 0;
-  long long longest_send_us = 0;
+  long long longest_send_us = 0;        // of the sends that were queued
+  long long longest_failed_send_us = 0; // of those that closed the connection
   int failed_sends = 0;
 };
 
@@ -92,9 +93,14 @@ void runFrame(zn::NetworkManager &nm, const std::string &state, PassFigures &fig
   }
   for (int i = 0; i < nm.getNumConnections(); i++) {
     const long long send_start = nowUs();
-    if (nm.send(i, state) < 0)
+    const bool failed = nm.send(i, state) < 0;
+    const long long took = nowUs() - send_start;
+    if (failed) {
       figures.failed_sends++;
-    figures.longest_send_us = std::max(figures.longest_send_us, nowUs() - send_start);
+      figures.longest_failed_send_us = std::max(figures.longest_failed_send_us, took);
+    } else {
+      figures.longest_send_us = std::max(figures.longest_send_us, took);
+    }
   }
   const long long pass = nowUs() - start;
   figures.frames++;
@@ -104,11 +110,12 @@ void runFrame(zn::NetworkManager &nm, const std::string &state, PassFigures &fig
 }
 
 void printFigures(const char *name, const PassFigures &figures) {
-  std::printf("%-11s frames %4d  longest pass %8.3f ms  mean pass %7.3f ms  longest send "
-              "%8.3f ms  failed sends %d\n",
+  std::printf("%-11s frames %4d  longest pass %7.3f ms  mean pass %6.3f ms  longest send "
+              "%6.3f ms  failed sends %d (longest %.3f ms)\n",
               name, figures.frames, figures.longest_pass_us / 1000.0,
               figures.frames ? figures.total_pass_us / 1000.0 / figures.frames : 0.0,
-              figures.longest_send_us / 1000.0, figures.failed_sends);
+              figures.longest_send_us / 1000.0, figures.failed_sends,
+              figures.longest_failed_send_us / 1000.0);
 }
 
 void closeAll(zn::NetworkManager &nm) {
@@ -159,6 +166,8 @@ void benchStaller(zn::NetworkManager &nm, int port, const std::string &state) {
   }
   const long long start = nowUs();
   std::atomic<bool> stop{false};
+  // The staller does read what it is sent: only its own message is stuck.
+  std::thread staller_reader([&] { readAll(staller, stop); });
   std::atomic<long long> served_after_us{-1};
   std::atomic<int> attempts{0};
   // Keeps trying to connect until it receives a whole state message.
@@ -192,6 +201,7 @@ void benchStaller(zn::NetworkManager &nm, int port, const std::string &state) {
     runFrame(nm, state, figures);
   stop = true;
   polite.join();
+  staller_reader.join();
   closeAll(nm);
   ::close(staller);
   printFigures("staller", figures);
