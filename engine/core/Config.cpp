@@ -88,6 +88,8 @@ void Config::reset() {
   quadtree_depth = 10;
   grid_width = 20;
   grid_height = 8;
+  net_send_queue_limit = 1024 * 1024;
+  net_message_timeout = 5000;
 }
 
 std::string Config::readConfig() const {
@@ -161,6 +163,8 @@ void Config::loadConfig(std::string text) {
   applyInt("grid_height", grid_height);
   applyInt("quadtree_depth", quadtree_depth);
   applyInt("quadtree_threshold", quadtree_threshold);
+  applyInt("net_send_queue_limit", net_send_queue_limit);
+  applyInt("net_message_timeout", net_message_timeout);
 }
 
 void Config::writeConfig() const {
@@ -248,6 +252,12 @@ int Config::getGridWidth() const {
 }
 int Config::getGridHeight() const {
   return grid_height;
+}
+int Config::getNetSendQueueLimit() const {
+  return net_send_queue_limit;
+}
+int Config::getNetMessageTimeout() const {
+  return net_message_timeout;
 }
 
 } // namespace zn

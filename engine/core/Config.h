@@ -54,6 +54,10 @@ public:
   int getQuadtreeDepth() const;
   int getGridWidth() const;
   int getGridHeight() const;
+  // Most bytes a connection may hold waiting to be sent (net_send_queue_limit).
+  int getNetSendQueueLimit() const;
+  // Milliseconds an incoming message may stay incomplete (net_message_timeout).
+  int getNetMessageTimeout() const;
 
 private:
   Config();
@@ -80,6 +84,8 @@ private:
   int quadtree_depth;
   int grid_width;
   int grid_height;
+  int net_send_queue_limit;
+  int net_message_timeout;
 };
 
 } // namespace zn

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -15,14 +16,16 @@
 #include "core/Config.h"
 #include "core/LogManager.h"
 #include "core/Match.h"
+#include "core/Platform.h"
 #include "network/EventNetwork.h"
 
 namespace zn {
 
 namespace {
 
-// How long a send may wait for room in the connection's buffer before it gives up.
-constexpr int SEND_WAIT_MS = 2000;
+// Written bytes at the front of a send queue are cut off once they reach this
+// much, so a queue that never empties does not grow without bound.
+constexpr std::size_t QUEUE_COMPACT_BYTES = 64 * 1024;
 
 // The system's text for an error code, or null when it has none.
 const char *socketErrorText(int code) {
@@ -70,6 +73,22 @@ std::string configuredAddress() {
   return address.empty() ? DEFAULT_NETWORK_ADDRESS : address;
 }
 
+// The net_send_queue_limit setting, or its default when out of range.
+int sendQueueLimit() {
+  const int limit = Config::getInstance().getNetSendQueueLimit();
+  if (limit < MIN_SEND_QUEUE_LIMIT || limit > MAX_SEND_QUEUE_LIMIT)
+    return DEFAULT_SEND_QUEUE_LIMIT;
+  return limit;
+}
+
+// The net_message_timeout setting in milliseconds, or its default when out of range.
+int messageTimeoutMs() {
+  const int timeout = Config::getInstance().getNetMessageTimeout();
+  if (timeout < MIN_MESSAGE_TIMEOUT || timeout > MAX_MESSAGE_TIMEOUT)
+    return DEFAULT_MESSAGE_TIMEOUT;
+  return timeout;
+}
+
 } // namespace
 
 void reportSocketError(int code) {
@@ -89,9 +108,9 @@ NetworkManager::NetworkManager() : sock(-1), max_sockets(1) {
 
 NetworkManager::~NetworkManager() {
   // No events here: at program exit the objects may already be gone.
-  for (int fd : sock_list)
-    if (fd > 0)
-      ::close(fd);
+  for (const Connection &connection : sock_list)
+    if (connection.fd > 0)
+      ::close(connection.fd);
   sock_list.clear();
   if (sock != -1)
     ::close(sock);
@@ -143,11 +162,13 @@ int NetworkManager::getMaxSockets() const {
 }
 
 bool NetworkManager::isConnected(int sock_index) const {
-  return sock_index >= 0 && sock_index < getNumConnections() && sock_list[sock_index] > 0;
+  return sock_index >= 0 && sock_index < getNumConnections() && sock_list[sock_index].fd > 0;
 }
 
 int NetworkManager::addConnection(int fd, int label) {
-  sock_list.push_back(fd);
+  Connection connection;
+  connection.fd = fd;
+  sock_list.push_back(std::move(connection));
   const int index = getNumConnections() - 1;
   EventNetwork event(static_cast<NetworkEventLabel>(label));
   event.setSocketIndex(index);
@@ -193,7 +214,7 @@ int NetworkManager::isData(int sock_index) const {
     return -1;
   }
   int count = 0;
-  if (bytesWaiting(sock_list[sock_index], count) < 0) {
+  if (bytesWaiting(sock_list[sock_index].fd, count) < 0) {
     const int code = errno;
     log.writeLog("NetworkManager::isData(): Error! ioctl()/ioctlsocket() returned:");
     reportSocketError(code);
@@ -205,8 +226,10 @@ int NetworkManager::isData(int sock_index) const {
 int NetworkManager::genDataEvents(int sock_index) {
   if (!isConnected(sock_index))
     return 0;
+  if (flushConnection(sock_index, "NetworkManager::genDataEvents()") < 0)
+    return -1;
   LogManager &log = LogManager::getInstance();
-  const int fd = sock_list[sock_index];
+  const int fd = sock_list[sock_index].fd;
 
   int waiting = 0;
   bool count_known = true;
@@ -221,8 +244,13 @@ int NetworkManager::genDataEvents(int sock_index) {
       // The rest of the message can never arrive; free the slot.
       log.writeLog(1, "NetworkManager::genDataEvents(): connection %d closed by peer.", sock_index);
       close(sock_index);
+      return 0;
     }
-    return 0;
+    if (waiting == 0) {
+      sock_list[sock_index].partial_since = -1;
+      return 0;
+    }
+    return closeIfStalled(sock_index, "NetworkManager::genDataEvents()") ? -1 : 0;
   }
 
   std::int32_t size = 0;
@@ -236,12 +264,12 @@ int NetworkManager::genDataEvents(int sock_index) {
   if (peeked == 0)
     return 0;
 
-  if (size > MAX_MESSAGE_SIZE) {
-    // Never wait for (or let a receiver allocate) what a size field claims
-    // beyond the limit; the stream cannot be read past it, so drop the peer.
-    log.writeLog("NetworkManager::genDataEvents(): Error! message size %d on connection %d "
-                 "above the limit of %d bytes. Closing it.",
-                 static_cast<int>(size), sock_index, MAX_MESSAGE_SIZE);
+  if (size < MESSAGE_HEADER_SIZE || size > MAX_MESSAGE_SIZE) {
+    // Never report (or let a receiver allocate) a size that cannot frame a
+    // message; the stream cannot be followed past it, so drop the peer.
+    log.writeLog("NetworkManager::genDataEvents(): Error! message size %d on connection %d not "
+                 "in [%d,%d]. Closing it.",
+                 static_cast<int>(size), sock_index, MESSAGE_HEADER_SIZE, MAX_MESSAGE_SIZE);
     close(sock_index);
     return -1;
   }
@@ -252,9 +280,11 @@ int NetworkManager::genDataEvents(int sock_index) {
       log.writeLog(1, "NetworkManager::genDataEvents(): connection %d closed by peer mid-message.",
                    sock_index);
       close(sock_index);
+      return 0;
     }
-    return 0;
+    return closeIfStalled(sock_index, "NetworkManager::genDataEvents()") ? -1 : 0;
   }
+  sock_list[sock_index].partial_since = -1;
 
   log.writeLog(15, "NetworkManager::genDataEvents(): have full message (%d bytes).",
                static_cast<int>(size));
@@ -271,7 +301,13 @@ void NetworkManager::close(int sock_index) {
     log.writeLog("NetworkManager::close(): sock_index (%d) out of range.", sock_index);
     return;
   }
-  if (::close(sock_list[sock_index]) < 0) {
+  Connection &connection = sock_list[sock_index];
+  writeQueued(connection); // a failure here only means the rest is dropped
+  const std::size_t unsent = connection.outgoing.size() - connection.outgoing_start;
+  if (unsent > 0)
+    log.writeLog("NetworkManager::close(): Warning! %zu queued bytes of connection %d not sent.",
+                 unsent, sock_index);
+  if (::close(connection.fd) < 0) {
     const int code = errno;
     log.writeLog("NetworkManager::close(): Error! close() returned:");
     reportSocketError(code);
@@ -405,27 +441,79 @@ int NetworkManager::connect(const std::string &host, const std::string &port) {
   return addConnection(fd, CONNECT);
 }
 
-int NetworkManager::sendAll(int fd, const char *data, int count) {
-  int sent = 0;
-  while (sent < count) {
-    const ssize_t result = ::send(fd, data + sent, count - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+int NetworkManager::writeQueued(Connection &connection) {
+  while (connection.outgoing_start < connection.outgoing.size()) {
+    const std::size_t left = connection.outgoing.size() - connection.outgoing_start;
+    const ssize_t result =
+        ::send(connection.fd, connection.outgoing.data() + connection.outgoing_start, left,
+               MSG_NOSIGNAL | MSG_DONTWAIT);
     if (result > 0) {
-      sent += static_cast<int>(result);
+      connection.outgoing_start += static_cast<std::size_t>(result);
       continue;
     }
     if (result < 0 && errno == EINTR)
       continue;
-    if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd entry{};
-      entry.fd = fd;
-      entry.events = POLLOUT;
-      if (poll(&entry, 1, SEND_WAIT_MS) > 0)
-        continue;
-      errno = ETIMEDOUT;
-    }
-    return sent > 0 ? -sent - 1 : -1; // how much went out before the failure
+    if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+      break; // the socket is full; the rest waits for a later pass
+    return result < 0 ? errno : EIO;
   }
-  return sent;
+  if (connection.outgoing_start == connection.outgoing.size()) {
+    connection.outgoing.clear();
+    connection.outgoing_start = 0;
+  } else if (connection.outgoing_start >= QUEUE_COMPACT_BYTES) {
+    connection.outgoing.erase(0, connection.outgoing_start);
+    connection.outgoing_start = 0;
+  }
+  return 0;
+}
+
+int NetworkManager::flushConnection(int sock_index, const char *caller) {
+  const int code = writeQueued(sock_list[sock_index]);
+  if (code == 0)
+    return 0;
+  LogManager::getInstance().writeLog("%s: Error! send() returned:", caller);
+  reportSocketError(code);
+  LogManager::getInstance().writeLog("%s: closing connection %d.", caller, sock_index);
+  close(sock_index);
+  return -1;
+}
+
+bool NetworkManager::closeIfStalled(int sock_index, const char *caller) {
+  Connection &connection = sock_list[sock_index];
+  const long long now = platform::nowMicroseconds();
+  if (connection.partial_since < 0) {
+    connection.partial_since = now;
+    return false;
+  }
+  const int timeout_ms = messageTimeoutMs();
+  if (now - connection.partial_since <= static_cast<long long>(timeout_ms) * 1000)
+    return false;
+  LogManager::getInstance().writeLog(
+      "%s: Warning! message on connection %d incomplete for over %d ms. Closing it.", caller,
+      sock_index, timeout_ms);
+  close(sock_index);
+  return true;
+}
+
+int NetworkManager::flush() {
+  // From the end, so a connection closed on failure moves none still to do.
+  for (int index = getNumConnections() - 1; index >= 0; index--)
+    if (isConnected(index))
+      flushConnection(index, "NetworkManager::flush()");
+  long long queued = 0;
+  for (const Connection &connection : sock_list)
+    queued += static_cast<long long>(connection.outgoing.size() - connection.outgoing_start);
+  return queued > INT_MAX ? INT_MAX : static_cast<int>(queued);
+}
+
+int NetworkManager::getQueuedBytes(int sock_index) const {
+  if (!isConnected(sock_index)) {
+    LogManager::getInstance().writeLog(
+        "NetworkManager::getQueuedBytes(): Error! Sock index %d not connected.", sock_index);
+    return -1;
+  }
+  const Connection &connection = sock_list[sock_index];
+  return static_cast<int>(connection.outgoing.size() - connection.outgoing_start);
 }
 
 int NetworkManager::send(int sock_index, const std::string &payload) {
@@ -439,23 +527,27 @@ int NetworkManager::send(int sock_index, const std::string &payload) {
                  payload.size(), MAX_MESSAGE_SIZE - MESSAGE_HEADER_SIZE);
     return -1;
   }
+  // Make what room the socket gives before judging the queue's size.
+  if (flushConnection(sock_index, "NetworkManager::send()") < 0)
+    return -1;
   const std::int32_t size = static_cast<std::int32_t>(payload.size()) + MESSAGE_HEADER_SIZE;
-  std::string frame(MESSAGE_HEADER_SIZE, '\0');
-  std::memcpy(&frame[0], &size, sizeof(size));
-  frame += payload;
-
-  const int result = sendAll(sock_list[sock_index], frame.data(), size);
-  if (result == size)
-    return size;
-  const int code = errno;
-  log.writeLog("NetworkManager::send(): Error! send() returned:");
-  reportSocketError(code);
-  if (result < -1) {
-    // Part of the frame went out: the peer would read the rest of the stream
-    // out of step, so the connection cannot be used any more.
+  Connection &connection = sock_list[sock_index];
+  const std::size_t queued = connection.outgoing.size() - connection.outgoing_start;
+  const int limit = sendQueueLimit();
+  if (queued + static_cast<std::size_t>(size) > static_cast<std::size_t>(limit)) {
+    log.writeLog("NetworkManager::send(): Warning! send queue of connection %d would pass its "
+                 "limit of %d bytes (%zu queued, message of %d). Closing it.",
+                 sock_index, limit, queued, static_cast<int>(size));
     close(sock_index);
+    return -1;
   }
-  return -1;
+  char field[MESSAGE_HEADER_SIZE];
+  std::memcpy(field, &size, sizeof(size));
+  connection.outgoing.append(field, sizeof(field));
+  connection.outgoing.append(payload);
+  if (flushConnection(sock_index, "NetworkManager::send()") < 0)
+    return -1;
+  return size;
 }
 
 int NetworkManager::receive(int sock_index, std::string &payload) {
@@ -465,12 +557,16 @@ int NetworkManager::receive(int sock_index, std::string &payload) {
     log.writeLog("NetworkManager::receive(): Error! Sock index %d not connected.", sock_index);
     return -1;
   }
-  const int fd = sock_list[sock_index];
+  const int fd = sock_list[sock_index].fd;
   const int waiting = isData(sock_index);
   if (waiting < 0)
     return -1;
-  if (waiting < MESSAGE_HEADER_SIZE)
+  if (waiting == 0) {
+    sock_list[sock_index].partial_since = -1;
     return 0;
+  }
+  if (waiting < MESSAGE_HEADER_SIZE)
+    return closeIfStalled(sock_index, "NetworkManager::receive()") ? -1 : 0;
   std::int32_t size = 0;
   const int peeked = peekSize(fd, size);
   if (peeked < 0) {
@@ -489,7 +585,7 @@ int NetworkManager::receive(int sock_index, std::string &payload) {
     return -1;
   }
   if (waiting < size)
-    return 0;
+    return closeIfStalled(sock_index, "NetworkManager::receive()") ? -1 : 0;
 
   std::string frame(static_cast<std::size_t>(size), '\0');
   int got = 0;
@@ -508,6 +604,7 @@ int NetworkManager::receive(int sock_index, std::string &payload) {
     close(sock_index);
     return -1;
   }
+  sock_list[sock_index].partial_since = -1;
   payload.assign(frame, MESSAGE_HEADER_SIZE, std::string::npos);
   return size;
 }

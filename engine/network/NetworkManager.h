@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,19 +23,44 @@ inline constexpr int MAX_MESSAGE_SIZE = 64 * 1024;
 // machine's byte order giving the message's whole length, the field included.
 inline constexpr int MESSAGE_HEADER_SIZE = 4;
 
+// Default and range of the net_send_queue_limit setting (bytes): at least one
+// message of the largest size must fit. A value outside is taken as the default.
+inline constexpr int DEFAULT_SEND_QUEUE_LIMIT = 1024 * 1024;
+inline constexpr int MIN_SEND_QUEUE_LIMIT = MAX_MESSAGE_SIZE;
+inline constexpr int MAX_SEND_QUEUE_LIMIT = 1024 * 1024 * 1024;
+
+// Default and range of the net_message_timeout setting (milliseconds): how long
+// an incoming message may stay incomplete before its connection is dropped.
+inline constexpr int DEFAULT_MESSAGE_TIMEOUT = 5000;
+inline constexpr int MIN_MESSAGE_TIMEOUT = 1;
+inline constexpr int MAX_MESSAGE_TIMEOUT = 600000;
+
 // TCP service of the engine: a non-blocking listening socket, a table of
 // connections with an upper limit, and network events for new connections,
 // closed connections and complete length-prefixed messages.
+//
+// Sending never waits: messages go into a queue per connection, and the queue
+// is written out with non-blocking writes whenever the socket takes more.
 class NetworkManager : public Manager {
 private:
-  int sock;                   // listening socket, -1 when not a server
-  std::vector<int> sock_list; // connected sockets; the position is the sock_index
-  int max_sockets;            // most connections kept at once
+  // One connected socket and what is kept for it.
+  struct Connection {
+    int fd = -1;
+    std::string outgoing;           // framed messages not yet taken by the socket
+    std::size_t outgoing_start = 0; // bytes at the front of outgoing already written
+    long long partial_since = -1;   // when an incomplete message was first seen (us), or -1
+  };
+
+  int sock;                          // listening socket, -1 when not a server
+  std::vector<Connection> sock_list; // connections; the position is the sock_index
+  int max_sockets;                   // most connections kept at once
 
   NetworkManager();
   bool isConnected(int sock_index) const;
-  int sendAll(int fd, const char *data, int count);
   int addConnection(int fd, int label);
+  int writeQueued(Connection &connection);
+  int flushConnection(int sock_index, const char *caller);
+  bool closeIfStalled(int sock_index, const char *caller);
 
 public:
   static NetworkManager &getInstance();
@@ -61,11 +87,26 @@ public:
   // Bytes waiting on a connection, or -1.
   int isData(int sock_index) const;
 
-  // 1 when a DATA event was sent for a complete message, 0 when nothing is
-  // complete (or the index is not usable), -1 on a receive error or a refused size.
+  // First writes what the socket takes of the connection's send queue, then
+  // looks for a complete message: 1 when a DATA event was sent for one, 0 when
+  // nothing is complete (or the index is not usable), -1 when the connection
+  // failed or was closed for a size field that cannot frame a message (below
+  // its own four bytes or above MAX_MESSAGE_SIZE) or for a message left
+  // incomplete past the net_message_timeout setting.
   int genDataEvents(int sock_index);
 
+  // Writes what the sockets take at once of every send queue, for programs
+  // without a game loop (the loop's network pass does it through
+  // genDataEvents). A connection that fails is closed with its CLOSE event.
+  // Returns the bytes still queued on all connections.
+  int flush();
+
+  // Bytes of a connection's send queue not yet taken by its socket, or -1.
+  int getQueuedBytes(int sock_index) const;
+
   // Closes one connection, sending CLOSE while its entry is still in the table.
+  // What the socket takes at once of its send queue goes out first; the rest
+  // is dropped with a warning.
   void close(int sock_index);
 
   // Opens the listening socket on a port ("0" picks a free one) on the address
@@ -80,12 +121,18 @@ public:
   // new index, or -1 on failure or at the connection limit.
   int connect(const std::string &host, const std::string &port = DEFAULT_PORT);
 
-  // Sends one message framed with its size: the bytes sent, or -1.
+  // Frames one message with its size and puts it in the connection's send
+  // queue, writing what the socket takes at once; never waits. The bytes
+  // queued (payload plus size field), or -1 when the connection is not there,
+  // the payload is too long, the connection failed, or the queue would pass
+  // the net_send_queue_limit setting: then the connection is closed with its
+  // CLOSE event and a warning.
   int send(int sock_index, const std::string &payload);
 
   // Reads one complete message off a connection into payload (the size field
   // removed): the message's whole size, 0 when no complete message is waiting,
-  // -1 on error. A size field that cannot be a message closes the connection.
+  // -1 on error. A size field that cannot be a message, or a message left
+  // incomplete past the net_message_timeout setting, closes the connection.
   int receive(int sock_index, std::string &payload);
 };
 

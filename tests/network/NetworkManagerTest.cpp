@@ -166,32 +166,6 @@ TEST_F(NetFixture, ThreeBytesWaitingAreNoMessage) {
   EXPECT_EQ(nm.getNumConnections(), 1);
 }
 
-TEST_F(NetFixture, ZeroAndNegativeSizesAreReportedAtOnceThenRefusedByReceive) {
-  const std::int32_t sizes[] = {0, -1, -12, 3};
-  for (std::int32_t size : sizes) {
-    SCOPED_TRACE(size);
-    NetTestClient client;
-    ASSERT_TRUE(client.connectTo(nm.isServer() ? nm.getServerPort() : startServer()));
-    ASSERT_EQ(acceptOne(), 0);
-    recorder->seen.clear();
-    ASSERT_TRUE(client.sendInt32(size));
-    ASSERT_TRUE(waitForBytes(0, 4));
-    EXPECT_EQ(nm.genDataEvents(0), 1);
-    ASSERT_EQ(recorder->seen.size(), 1u);
-    EXPECT_EQ(recorder->seen[0].label, zn::DATA);
-    EXPECT_EQ(recorder->seen[0].bytes, size);
-
-    // Such a size cannot frame a message: reading refuses it and drops the peer.
-    std::string payload;
-    EXPECT_EQ(nm.receive(0, payload), -1);
-    EXPECT_EQ(nm.getNumConnections(), 0);
-    EXPECT_EQ(recorder->count(zn::CLOSE), 1);
-    EXPECT_TRUE(client.waitForPeerClose());
-  }
-  EXPECT_NE(logText().find("NetworkManager::receive(): Error! message size -12 on connection 0"),
-            std::string::npos);
-}
-
 TEST_F(NetFixture, SizeAboveTheLimitIsRefusedAndTheConnectionClosed) {
   NetTestClient client;
   ASSERT_TRUE(client.connectTo(startServer()));

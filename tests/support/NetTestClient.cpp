@@ -15,11 +15,13 @@ NetTestClient::~NetTestClient() {
   close();
 }
 
-bool NetTestClient::connectTo(int port) {
+bool NetTestClient::connectTo(int port, int receive_buffer) {
   close();
   fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0)
     return false;
+  if (receive_buffer > 0)
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof(receive_buffer));
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -72,6 +74,21 @@ bool NetTestClient::receiveBytes(std::string &out, std::size_t count, int timeou
     out.append(buffer, static_cast<std::size_t>(got));
   }
   return true;
+}
+
+std::size_t NetTestClient::drain(std::string &out, int quiet_ms) {
+  std::size_t total = 0;
+  char buffer[16384];
+  for (;;) {
+    pollfd entry{fd, POLLIN, 0};
+    if (poll(&entry, 1, quiet_ms) <= 0)
+      return total;
+    const ssize_t got = recv(fd, buffer, sizeof(buffer), 0);
+    if (got <= 0)
+      return total;
+    out.append(buffer, static_cast<std::size_t>(got));
+    total += static_cast<std::size_t>(got);
+  }
 }
 
 bool NetTestClient::waitForPeerClose(int timeout_ms) {

@@ -15,8 +15,10 @@ public:
   NetTestClient(const NetTestClient &) = delete;
   NetTestClient &operator=(const NetTestClient &) = delete;
 
-  // Connects (blocking) to 127.0.0.1:port; false on failure.
-  bool connectTo(int port);
+  // Connects (blocking) to 127.0.0.1:port; false on failure. A receive_buffer
+  // above 0 asks the system for a receive buffer that small, so a client that
+  // does not read fills the sender's side quickly.
+  bool connectTo(int port, int receive_buffer = 0);
   bool isOpen() const { return fd >= 0; }
 
   // Sends raw bytes; false unless all went out.
@@ -28,6 +30,9 @@ public:
 
   // Reads exactly count bytes, waiting at most timeout_ms; false on timeout/EOF.
   bool receiveBytes(std::string &out, std::size_t count, int timeout_ms = 5000);
+
+  // Appends whatever arrives until nothing more has come for quiet_ms; the bytes read.
+  std::size_t drain(std::string &out, int quiet_ms = 100);
 
   // True once the server has closed its end (a read sees end of file) within the timeout.
   bool waitForPeerClose(int timeout_ms = 5000);
