@@ -57,10 +57,24 @@ void rollNamedSword(Weapon &weapon, const std::string &name) {
 } // namespace
 
 Chest::Chest() : weapon(nullptr) {
+  setLooks();
+  placeObject(this, itemColumn());
+  fill();
+}
+
+Chest::Chest(const zn::Object &reacher) : weapon(nullptr) {
+  setLooks();
+  placeWithinReach(this, itemColumn(), reacher);
+  fill();
+}
+
+void Chest::setLooks() {
   setAltitude(1);
   setSprite("chest");
   setSolidness(zn::SOFT);
-  placeObject(this, itemColumn());
+}
+
+void Chest::fill() {
   weapon = rollSword(RoomRegistry::getInstance().getFloor());
   registerInterest(zn::COLLISION_EVENT);
   registerInterest(MAP_EVENT);

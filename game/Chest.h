@@ -8,7 +8,12 @@ struct Weapon;
 // the normal stance sends a "loot" event; the player then takes the sword with takeWeapon.
 class Chest : public zn::Object {
 public:
+  // A chest of a new room, placed by the usual climb from a random column (and deleted at the
+  // end of the frame when that finds no free place).
   Chest();
+  // The first room's chest: placed from a random column where the given walker (the knight,
+  // already in the room) can reach it, so the first sword is never lost.
+  explicit Chest(const zn::Object &reacher);
   ~Chest() override;
   int eventHandler(const zn::Event *p_e) override;
 
@@ -24,4 +29,8 @@ public:
 
 private:
   Weapon *weapon;
+
+  // The settings made before placement, and the sword and interests made after it.
+  void setLooks();
+  void fill();
 };

@@ -45,8 +45,9 @@ void GameStart::start() {
   MapPiece *p_first_room = new MapPiece(FIRST_ROOM);
   RoomRegistry::getInstance().addRoom(p_first_room);
 
-  new SwordGuy(p_first_room->getStartX(), p_first_room->getStartY());
-  new Chest();
+  SwordGuy *p_player = new SwordGuy(p_first_room->getStartX(), p_first_room->getStartY());
+  // The first sword must lie where the knight can walk to it.
+  new Chest(*p_player);
 
   new Points();
   zn::ViewObject *p_attack = new AttkDisplay();
