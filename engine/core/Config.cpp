@@ -1,6 +1,7 @@
 #include "core/Config.h"
 
-#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -10,26 +11,73 @@
 namespace zn {
 namespace {
 
-// Leading digits with an optional sign, 0 when there are none (as atoi does),
-// held to the range of int instead of overflowing.
-int toInt(const std::string &value) {
-  const long number = std::strtol(value.c_str(), nullptr, 10);
-  if (number > INT_MAX)
-    return INT_MAX;
-  if (number < INT_MIN)
-    return INT_MIN;
-  return static_cast<int>(number);
+const char *const COLOR_NAMES[] = {"black", "red",     "green", "yellow",
+                                   "blue",  "magenta", "cyan",  "white"};
+
+const char *boolText(bool value) {
+  return value ? "true" : "false";
 }
 
-float toFloat(const std::string &value) {
-  return std::strtof(value.c_str(), nullptr);
+std::string configFileName() {
+  const char *p_env = std::getenv("ZINTAR_CONFIG");
+  return (p_env != nullptr && *p_env != '\0') ? std::string(p_env) : DEFAULT_CONFIG_FILE;
 }
 
-// Sets target from the parsed value of key, unless the key is absent or empty.
-void applyInt(const char *key, int &target) {
-  const std::string value = match("", key);
-  if (!value.empty())
-    target = toInt(value);
+// A whole number with an optional sign and nothing else; false for anything else. A
+// number beyond long long is held to its limits, which lie outside every range.
+bool parseWholeNumber(const std::string &text, long long &number) {
+  if (text.empty() || text.find_first_not_of("+-0123456789") != std::string::npos)
+    return false;
+  char *p_end = nullptr;
+  number = std::strtoll(text.c_str(), &p_end, 10);
+  return p_end == text.c_str() + text.size();
+}
+
+// A decimal number and nothing else ("nan" and "inf" parse and are judged by range).
+bool parseDecimal(const std::string &text, float &number) {
+  if (text.empty())
+    return false;
+  char *p_end = nullptr;
+  number = std::strtof(text.c_str(), &p_end);
+  return p_end == text.c_str() + text.size();
+}
+
+// Held until the log is open, since the configuration is read before it.
+void warnNotANumber(const char *key, const std::string &value, const std::string &range,
+                    const std::string &fallback) {
+  LogManager::getInstance().writeLogWhenOpen(
+      "Config::loadConfig(): Warning! %s:%s is not a number (allowed: %s); using the default %s.",
+      key, value.c_str(), range.c_str(), fallback.c_str());
+}
+
+void warnOutOfRange(const char *key, const std::string &value, const std::string &range,
+                    const std::string &fallback) {
+  LogManager::getInstance().writeLogWhenOpen(
+      "Config::loadConfig(): Warning! %s:%s is out of range (allowed: %s); using the default %s.",
+      key, value.c_str(), range.c_str(), fallback.c_str());
+}
+
+std::string rangeText(const IntSettingRange &range) {
+  return std::to_string(range.low) + " to " + std::to_string(range.high);
+}
+
+// Sets target from the value of the key when it is a whole number within range; a
+// value outside the range or not a number warns and sets the default. An absent or
+// empty value leaves target alone.
+void applyInt(const IntSettingRange &range, int &target) {
+  const std::string value = match("", range.key);
+  if (value.empty())
+    return;
+  long long number = 0;
+  if (!parseWholeNumber(value, number)) {
+    warnNotANumber(range.key, value, rangeText(range), std::to_string(range.fallback));
+    target = range.fallback;
+  } else if (number < range.low || number > range.high) {
+    warnOutOfRange(range.key, value, rangeText(range), std::to_string(range.fallback));
+    target = range.fallback;
+  } else {
+    target = static_cast<int>(number);
+  }
 }
 
 void applyString(const char *key, std::string &target) {
@@ -44,19 +92,53 @@ void applyBool(const char *key, bool &target) {
     target = (value == "true");
 }
 
-const char *const COLOR_NAMES[] = {"black", "red",     "green", "yellow",
-                                   "blue",  "magenta", "cyan",  "white"};
-
-const char *boolText(bool value) {
-  return value ? "true" : "false";
+bool fontScaleInRange(float scale) {
+  return std::isfinite(scale) && scale > 0.0f && scale <= FONT_SCALE_MAX;
 }
 
-std::string configFileName() {
-  const char *p_env = std::getenv("ZINTAR_CONFIG");
-  return (p_env != nullptr && *p_env != '\0') ? std::string(p_env) : DEFAULT_CONFIG_FILE;
+std::string formatScale(float scale) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%g", static_cast<double>(scale));
+  return text;
+}
+
+// Sets font_scale from its key, as applyInt does for whole numbers.
+void applyFontScale(float &font_scale) {
+  const std::string value = match("", "font_scale");
+  if (value.empty())
+    return;
+  const std::string range = "above 0, at most " + formatScale(FONT_SCALE_MAX);
+  float number = 0.0f;
+  if (!parseDecimal(value, number)) {
+    warnNotANumber("font_scale", value, range, formatScale(FONT_SCALE_DEFAULT));
+    font_scale = FONT_SCALE_DEFAULT;
+  } else if (!fontScaleInRange(number)) {
+    warnOutOfRange("font_scale", value, range, formatScale(FONT_SCALE_DEFAULT));
+    font_scale = FONT_SCALE_DEFAULT;
+  } else {
+    font_scale = number;
+  }
+}
+
+// Holds cells to at most one per pixel, with a warning.
+void fitCellsToPixels(const char *cells_key, int &cells, const char *pixels_key, int pixels) {
+  if (cells <= pixels)
+    return;
+  LogManager::getInstance().writeLogWhenOpen(
+      "Config::loadConfig(): Warning! %s %d is more than %s %d; using %d.", cells_key, cells,
+      pixels_key, pixels, pixels);
+  cells = pixels;
 }
 
 } // namespace
+
+const IntSettingRange &Config::intRange(const std::string &key) {
+  static const IntSettingRange NONE = {"", 0, 0, 0};
+  for (const IntSettingRange &range : INT_SETTING_RANGES)
+    if (key == range.key)
+      return range;
+  return NONE;
+}
 
 Config::Config() {
   reset();
@@ -69,27 +151,27 @@ Config &Config::getInstance() {
 
 void Config::reset() {
   config_text.clear();
-  window_horizontal_pixels = 1024;
-  window_vertical_pixels = 768;
-  window_horizontal_chars = 80;
-  window_vertical_chars = 24;
+  window_horizontal_pixels = intRange("window_horizontal_pixels").fallback;
+  window_vertical_pixels = intRange("window_vertical_pixels").fallback;
+  window_horizontal_chars = intRange("window_horizontal_chars").fallback;
+  window_vertical_chars = intRange("window_vertical_chars").fallback;
   window_style = WINDOW_STYLE_DEFAULT;
   window_background_color = 0;
-  frame_time = 33;
-  font_scale = 2.0f;
+  frame_time = intRange("frame_time").fallback;
+  font_scale = FONT_SCALE_DEFAULT;
   window_title = DEFAULT_WINDOW_TITLE;
   show_mouse = false;
   headless = false;
   font_file = DEFAULT_FONT_FILE;
   logfile = DEFAULT_LOGFILE;
-  random_seed = 0;
+  random_seed = intRange("random_seed").fallback;
   networking = false;
-  quadtree_threshold = 1;
-  quadtree_depth = 10;
-  grid_width = 20;
-  grid_height = 8;
-  net_send_queue_limit = 1024 * 1024;
-  net_message_timeout = 5000;
+  quadtree_threshold = intRange("quadtree_threshold").fallback;
+  quadtree_depth = intRange("quadtree_depth").fallback;
+  grid_width = intRange("grid_width").fallback;
+  grid_height = intRange("grid_height").fallback;
+  net_send_queue_limit = intRange("net_send_queue_limit").fallback;
+  net_message_timeout = intRange("net_message_timeout").fallback;
 }
 
 std::string Config::readConfig() const {
@@ -121,14 +203,12 @@ void Config::loadConfig(std::string text) {
     return;
   match(text, "");
 
-  applyInt("frame_time", frame_time);
-  const std::string scale = match("", "font_scale");
-  if (!scale.empty())
-    font_scale = toFloat(scale);
-  applyInt("window_horizontal_pixels", window_horizontal_pixels);
-  applyInt("window_vertical_pixels", window_vertical_pixels);
-  applyInt("window_horizontal_chars", window_horizontal_chars);
-  applyInt("window_vertical_chars", window_vertical_chars);
+  applyInt(intRange("frame_time"), frame_time);
+  applyFontScale(font_scale);
+  applyInt(intRange("window_horizontal_pixels"), window_horizontal_pixels);
+  applyInt(intRange("window_vertical_pixels"), window_vertical_pixels);
+  applyInt(intRange("window_horizontal_chars"), window_horizontal_chars);
+  applyInt(intRange("window_vertical_chars"), window_vertical_chars);
 
   const std::string color = match("", "window_background_color");
   if (!color.empty()) {
@@ -139,8 +219,8 @@ void Config::loadConfig(std::string text) {
         known = true;
       }
     if (!known)
-      LogManager::getInstance().writeLog("loadConfig(): Unsupported window color '%s'",
-                                         color.c_str());
+      LogManager::getInstance().writeLogWhenOpen("loadConfig(): Unsupported window color '%s'",
+                                                 color.c_str());
   }
 
   const std::string style = match("", "window_style");
@@ -149,22 +229,27 @@ void Config::loadConfig(std::string text) {
   else if (style == "default")
     window_style = WINDOW_STYLE_DEFAULT;
   else if (!style.empty())
-    LogManager::getInstance().writeLog("loadConfig(): Unsupported window style '%s'",
-                                       style.c_str());
+    LogManager::getInstance().writeLogWhenOpen("loadConfig(): Unsupported window style '%s'",
+                                               style.c_str());
 
   applyString("window_title", window_title);
   applyBool("show_mouse", show_mouse);
   applyBool("headless", headless);
   applyString("font_file", font_file);
   applyString("logfile", logfile);
-  applyInt("random_seed", random_seed);
+  applyInt(intRange("random_seed"), random_seed);
   applyBool("networking", networking);
-  applyInt("grid_width", grid_width);
-  applyInt("grid_height", grid_height);
-  applyInt("quadtree_depth", quadtree_depth);
-  applyInt("quadtree_threshold", quadtree_threshold);
-  applyInt("net_send_queue_limit", net_send_queue_limit);
-  applyInt("net_message_timeout", net_message_timeout);
+  applyInt(intRange("grid_width"), grid_width);
+  applyInt(intRange("grid_height"), grid_height);
+  applyInt(intRange("quadtree_depth"), quadtree_depth);
+  applyInt(intRange("quadtree_threshold"), quadtree_threshold);
+  applyInt(intRange("net_send_queue_limit"), net_send_queue_limit);
+  applyInt(intRange("net_message_timeout"), net_message_timeout);
+
+  fitCellsToPixels("window_horizontal_chars", window_horizontal_chars, "window_horizontal_pixels",
+                   window_horizontal_pixels);
+  fitCellsToPixels("window_vertical_chars", window_vertical_chars, "window_vertical_pixels",
+                   window_vertical_pixels);
 }
 
 void Config::writeConfig() const {

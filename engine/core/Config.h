@@ -16,12 +16,46 @@ constexpr unsigned int WINDOW_STYLE_CLOSE = 4;
 constexpr unsigned int WINDOW_STYLE_FULLSCREEN = 8;
 constexpr unsigned int WINDOW_STYLE_DEFAULT = WINDOW_STYLE_TITLEBAR | WINDOW_STYLE_CLOSE;
 
-// The engine's start-up settings, each with a built-in default.
+// The allowed values of a whole-number setting and its built-in default.
+struct IntSettingRange {
+  const char *key;
+  int low;
+  int high;
+  int fallback;
+};
+
+// Every whole-number setting. A value outside its range, or one that is not a
+// whole number, is refused with a warning and the default is used.
+inline constexpr IntSettingRange INT_SETTING_RANGES[] = {
+    {"window_horizontal_pixels", 1, 8192, 1024},
+    {"window_vertical_pixels", 1, 8192, 768},
+    {"window_horizontal_chars", 1, 1000, 80},
+    {"window_vertical_chars", 1, 1000, 24},
+    {"frame_time", 0, 10000, 33},
+    {"random_seed", -1, 2147483647, 0},
+    {"quadtree_threshold", 1, 1000, 1},
+    {"quadtree_depth", 1, 32, 10},
+    {"grid_width", 1, 1000, 20},
+    {"grid_height", 1, 1000, 8},
+    {"net_send_queue_limit", 65536, 1073741824, 1048576},
+    {"net_message_timeout", 1, 600000, 5000},
+};
+
+// font_scale: finite, above 0 and at most FONT_SCALE_MAX.
+constexpr float FONT_SCALE_DEFAULT = 2.0f;
+constexpr float FONT_SCALE_MAX = 10.0f;
+
+// The engine's start-up settings, each with a built-in default. Numbers are held to
+// their ranges, and the window never has more cells than pixels on either axis.
 class Config {
 public:
   static Config &getInstance();
 
+  // The range of a whole-number setting; one with an empty key for other keys.
+  static const IntSettingRange &intRange(const std::string &key);
+
   // Parses settings from text; empty text means: read the configuration file.
+  // Warnings about refused values wait for the log to open.
   void loadConfig(std::string text = "");
 
   // The configuration file ("ZINTAR_CONFIG", else "zn-config.txt") with its

@@ -21,11 +21,14 @@ namespace {
 
 constexpr unsigned int TIMER_RESOLUTION_MS = 1;
 
-// Starts one manager; on failure writes the message and returns false.
-bool startManager(Manager &manager, const char *failure, const char *success) {
+// Starts one manager; on failure writes the message, sets the cause for the user and
+// returns false.
+bool startManager(Manager &manager, const char *failure, const char *success, const char *cause,
+                  std::string &start_up_error) {
   LogManager &log_manager = LogManager::getInstance();
   if (manager.startUp() != 0) {
     log_manager.writeLog("%s", failure);
+    start_up_error = cause;
     return false;
   }
   log_manager.writeLog(1, "%s", success);
@@ -81,12 +84,14 @@ int GameManager::startUp() {
     LogManager::getInstance().writeLog("GameManager::startup(): Already started.");
     return 0;
   }
+  start_up_error.clear();
   Config &config = Config::getInstance();
   config.loadConfig("");
 
   LogManager &log_manager = LogManager::getInstance();
   if (log_manager.startUp() != 0) {
-    log_manager.writeLog("Error starting log manager!");
+    // There is no log to write to: the cause, with the name tried, is all the user gets.
+    start_up_error = "unable to open the log file '" + log_manager.getLogfileName() + "'";
     return -1;
   }
   writeBanner("started");
@@ -97,23 +102,30 @@ int GameManager::startUp() {
   log_manager.writeLog(5, "GameManager::startUp(): frame time is %d", frame_time);
 
   DisplayManager &display_manager = DisplayManager::getInstance();
-  if (!startManager(display_manager, "Error starting display manager!", "Display manager started."))
+  if (!startManager(display_manager, "Error starting display manager!", "Display manager started.",
+                    "the display manager did not start", start_up_error)) {
+    if (!display_manager.getStartUpError().empty())
+      start_up_error = display_manager.getStartUpError();
     return -1;
+  }
   if (!startManager(InputManager::getInstance(), "Error starting input manager!",
-                    "Input manager started."))
+                    "Input manager started.", "the input manager did not start", start_up_error))
     return -1;
   if (config.getNetworking() &&
       !startManager(NetworkManager::getInstance(), "Error starting network manager!",
-                    "Network manager started."))
+                    "Network manager started.", "the network manager did not start",
+                    start_up_error))
     return -1;
   if (!startManager(ResourceManager::getInstance(), "Error starting resource manager!",
-                    "Resource manager started."))
+                    "Resource manager started.", "the resource manager did not start",
+                    start_up_error))
     return -1;
   WorldManager &world_manager = WorldManager::getInstance();
-  if (!startManager(world_manager, "Error starting world manager!", "World manager started."))
+  if (!startManager(world_manager, "Error starting world manager!", "World manager started.",
+                    "the world manager did not start", start_up_error))
     return -1;
   if (!startManager(PathManager::getInstance(), "Error starting path manager!",
-                    "Path manager started."))
+                    "Path manager started.", "the path manager did not start", start_up_error))
     return -1;
 
   const Box window_box(Vector(0, 0), static_cast<float>(display_manager.getHorizontalChars()),
@@ -161,9 +173,13 @@ void GameManager::shutDown() {
   DisplayManager::getInstance().shutDown();
   log_manager.writeLog(1, "Display manager stopped");
 
-  log_manager.writeLog("****************************************************");
-  log_manager.writeLog("** Game engine stopped **");
-  log_manager.shutDown();
+  // The closing banner belongs in the log; after a start-up that never opened one it
+  // would only clutter the terminal.
+  if (log_manager.isStarted()) {
+    log_manager.writeLog("****************************************************");
+    log_manager.writeLog("** Game engine stopped **");
+    log_manager.shutDown();
+  }
   Manager::shutDown();
 }
 
@@ -220,6 +236,10 @@ void GameManager::setGameOver(bool new_game_over) {
 
 bool GameManager::getGameOver() const {
   return game_over;
+}
+
+std::string GameManager::getStartUpError() const {
+  return start_up_error;
 }
 
 int GameManager::getFrameTime() const {

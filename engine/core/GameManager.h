@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "core/Manager.h"
 
 namespace zn {
@@ -12,8 +14,13 @@ class GameManager : public Manager {
 public:
   static GameManager &getInstance();
 
-  // Reads the configuration, starts every manager in order; 0 or -1.
+  // Reads the configuration, starts every manager in order; 0 or -1. On -1,
+  // getStartUpError() names the cause.
   int startUp() override;
+
+  // Why the last start-up failed, as a short phrase for the user ("unable to open the
+  // display"); "" when it succeeded or was not tried.
+  std::string getStartUpError() const;
 
   // Stops every manager in reverse order, the log manager last.
   void shutDown() override;
@@ -35,6 +42,7 @@ private:
   bool game_over;
   int frame_time;
   int step_count;
+  std::string start_up_error;
 };
 
 } // namespace zn

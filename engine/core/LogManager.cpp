@@ -15,6 +15,7 @@ LogManager::LogManager()
 }
 
 LogManager::~LogManager() {
+  writeHeldLines();
   if (log_file != nullptr) {
     std::fclose(log_file);
     log_file = nullptr;
@@ -38,12 +39,16 @@ int LogManager::startUp() {
   const std::string filename = (p_env != nullptr && *p_env != '\0')
                                    ? std::string(p_env)
                                    : Config::getInstance().getLogfile();
+  logfile_name = filename;
   log_file = std::fopen(filename.c_str(), "w");
   if (log_file == nullptr) {
-    writeLog("LogManager::startup(): Warning! Unable to open file '%s'.", filename.c_str());
+    // No log is coming: what was held for it goes to standard error now. The failure
+    // itself is the -1; the game manager reports it with the name above.
+    writeHeldLines();
     return -1;
   }
   Manager::startUp();
+  writeHeldLines();
   writeLog(5, "LogManager::startUp(): successfully started.");
   return 0;
 }
@@ -90,6 +95,41 @@ int LogManager::writeLog(const char *fmt, ...) {
   const int result = writeLine(fmt, args);
   va_end(args);
   return result;
+}
+
+int LogManager::writeLogWhenOpen(const char *fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  if (log_file != nullptr) {
+    const int result = writeLine(fmt, args);
+    va_end(args);
+    return result;
+  }
+  va_list measure;
+  va_copy(measure, args);
+  const int length = std::vsnprintf(nullptr, 0, fmt, measure);
+  va_end(measure);
+  if (length < 0) {
+    va_end(args);
+    return -1;
+  }
+  std::string line(static_cast<std::size_t>(length) + 1, '\0');
+  std::vsnprintf(&line[0], line.size(), fmt, args);
+  va_end(args);
+  line.resize(static_cast<std::size_t>(length));
+  held_lines.push_back(line);
+  return length;
+}
+
+void LogManager::writeHeldLines() {
+  std::vector<std::string> lines;
+  lines.swap(held_lines);
+  for (const std::string &line : lines)
+    writeLog("%s", line.c_str());
+}
+
+std::string LogManager::getLogfileName() const {
+  return logfile_name;
 }
 
 void LogManager::setFlush(bool new_do_flush) {

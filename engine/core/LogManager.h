@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/Manager.h"
 
@@ -24,6 +26,16 @@ public:
   // Writes one line, always. Same results.
   int writeLog(const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 
+  // Writes one line, always, to the log file. While no log file is open the line is
+  // held and written by the next start-up that opens one; a start-up that fails (or
+  // the end of the process) writes the held lines to standard error instead, so none
+  // is lost. Returns the length of the message.
+  int writeLogWhenOpen(const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+
+  // The name of the log file in use, or the one the last start-up tried to open;
+  // "" before any start-up.
+  std::string getLogfileName() const;
+
   // Flush the file after every line.
   void setFlush(bool do_flush = true);
   bool getFlush() const;
@@ -36,12 +48,16 @@ public:
 private:
   LogManager();
   int writeLine(const char *fmt, va_list args);
+  // Writes the held lines to the current target (file or standard error) and forgets them.
+  void writeHeldLines();
 
   bool do_flush;
   int log_level;
   bool log_time_string;
   bool log_step_count;
   std::FILE *log_file;
+  std::string logfile_name;
+  std::vector<std::string> held_lines;
 };
 
 // The local time of day as "HH:MM:SS" in one static buffer ("(time error)" if

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include "core/Config.h"
 #include "core/Geometry.h"
@@ -65,6 +66,7 @@ int DisplayManager::startUp() {
     log.writeLog("DisplayManager::startUp(): Already started.");
     return 0;
   }
+  start_up_error.clear();
   const Config &config = Config::getInstance();
   window_horizontal_pixels = config.getWindowHorizontalPixels();
   window_vertical_pixels = config.getWindowVerticalPixels();
@@ -91,11 +93,24 @@ int DisplayManager::openWindow() {
                  "characters has no cells.",
                  window_horizontal_pixels, window_vertical_pixels, window_horizontal_chars,
                  window_vertical_chars);
+    start_up_error = "the window has no cells";
     return -1;
   }
 
   if (!platform::displayAvailable()) {
     log.writeLog("DisplayManager::startUp(): Error! Unable to open the display.");
+    start_up_error = "unable to open the display";
+    return -1;
+  }
+
+  std::string font_file = config.getFontFile();
+  // The font comes before the window, so that a missing font opens no window; a file
+  // that is not there is reported here, before the font library would complain about
+  // it on the terminal.
+  if (!std::ifstream(font_file) || !font.loadFromFile(font_file)) {
+    log.writeLog("DisplayManager::startUp(): Unable to load font from file '%s'.",
+                 font_file.c_str());
+    start_up_error = "unable to load the font from '" + font_file + "'";
     return -1;
   }
 
@@ -109,19 +124,13 @@ int DisplayManager::openWindow() {
                            config.getWindowTitle(), config.getWindowStyle());
   if (!p_window->isOpen()) {
     log.writeLog("DisplayManager::startUp(): Unable to allocate window!");
+    start_up_error = "unable to create the window";
     delete p_window;
     p_window = nullptr;
     return -1;
   }
   p_window->setMouseCursorVisible(config.getShowMouse());
   p_window->setVerticalSyncEnabled(true);
-
-  std::string font_file = config.getFontFile();
-  if (!font.loadFromFile(font_file)) {
-    log.writeLog("DisplayManager::startUp(): Unable to load font from file '%s'.",
-                 font_file.c_str());
-    return -1;
-  }
 
   p_rectangle = new sf::RectangleShape(sf::Vector2f(charWidth(), charHeight()));
   p_text = new sf::Text();
@@ -167,6 +176,10 @@ void DisplayManager::releaseWindow() {
   p_rectangle = nullptr;
   batch.clear();
   endRun();
+}
+
+std::string DisplayManager::getStartUpError() const {
+  return start_up_error;
 }
 
 void DisplayManager::shutDown() {

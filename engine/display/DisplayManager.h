@@ -27,6 +27,10 @@ public:
   // Closes the window and releases what start-up made.
   void shutDown() override;
 
+  // Why the last start-up failed, as a short phrase for the user ("unable to open the
+  // display"); "" when it succeeded.
+  std::string getStartUpError() const;
+
   // Draws a character at a world position in an engine colour; 0 or -1.
   int drawCh(Vector world_pos, char ch, Color color);
   // Draws a character at a world position in any RGB colour; 0 or -1.
@@ -89,6 +93,7 @@ private:
   sf::Text *p_text;
 
   unsigned int character_size;
+  std::string start_up_error;
   // Whether the font texture holds the opaque white texel that backgrounds sample;
   // without it backgrounds are drawn untextured in a draw call of their own.
   bool background_texel;

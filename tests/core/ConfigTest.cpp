@@ -29,6 +29,15 @@ protected:
   std::string config_path;
 };
 
+// Number of lines of the text that contain the part.
+int countLines(const std::string &text, const std::string &part) {
+  int count = 0;
+  for (const std::string &line : zn_test::splitLines(text))
+    if (line.find(part) != std::string::npos)
+      count++;
+  return count;
+}
+
 void expectDefaults(const Config &c) {
   EXPECT_EQ(c.getWindowHorizontalPixels(), 1024);
   EXPECT_EQ(c.getWindowVerticalPixels(), 768);
@@ -77,8 +86,9 @@ TEST_F(ConfigTest, CarriageReturnsDropped) {
 }
 
 TEST_F(ConfigTest, LineWithoutCommaRunsIntoTheNext) {
+  // The two items run together into frame_time:16font_scale, which is not a number.
   loadFile("frame_time:16\nfont_scale:1.5,\n");
-  EXPECT_EQ(config().getFrameTime(), 16);
+  EXPECT_EQ(config().getFrameTime(), 33);
   EXPECT_FLOAT_EQ(config().getFontScale(), 2.0f);
 }
 
@@ -140,20 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const Config &c) { EXPECT_FALSE(c.getShowMouse()); }},
         ValueCase{"LowerTrueIsTrue", "show_mouse:true,",
                   [](const Config &c) { EXPECT_TRUE(c.getShowMouse()); }},
-        ValueCase{"UnreadableNumberIsZero", "frame_time:fast,",
-                  [](const Config &c) { EXPECT_EQ(c.getFrameTime(), 0); }},
-        ValueCase{"LeadingDigitsOnly", "window_vertical_chars:25rows,",
-                  [](const Config &c) { EXPECT_EQ(c.getWindowVerticalChars(), 25); }},
-        ValueCase{"NegativeNumber", "random_seed:-7,",
-                  [](const Config &c) { EXPECT_EQ(c.getRandomSeed(), -7); }},
-        ValueCase{"HugeNumberHeldToIntRange", "frame_time:99999999999999,",
-                  [](const Config &c) { EXPECT_EQ(c.getFrameTime(), INT_MAX); }},
         ValueCase{"EmptyValueKeepsDefault", "frame_time:,",
                   [](const Config &c) { EXPECT_EQ(c.getFrameTime(), 33); }},
         ValueCase{"FirstOfTwoKeysCounts", "frame_time:10,frame_time:20,",
                   [](const Config &c) { EXPECT_EQ(c.getFrameTime(), 10); }},
-        ValueCase{"UnreadableFloatIsZero", "font_scale:big,",
-                  [](const Config &c) { EXPECT_FLOAT_EQ(c.getFontScale(), 0.0f); }},
         ValueCase{"DefaultStyleWord", "window_style:default,",
                   [](const Config &c) { EXPECT_EQ(c.getWindowStyle(), 5u); }},
         ValueCase{"ColourWordsAreLowerCase", "window_background_color:Red,",
@@ -169,20 +169,20 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const Config &c) { EXPECT_EQ(c.getFrameTime(), 40); }}),
     [](const ::testing::TestParamInfo<ValueCase> &info) { return info.param.name; });
 
-TEST_F(ConfigTest, UnsupportedColourReportedAndDefaultKept) {
+// Warnings about the configuration wait for the log: none reaches the terminal while it
+// is closed, and each is written once, when it opens.
+TEST_F(ConfigTest, UnsupportedWordsReportedInTheLogAndDefaultsKept) {
   zn_test::StderrCapture capture;
-  config().loadConfig("window_background_color:purple,");
-  const std::string err = capture.stop();
+  config().loadConfig("window_background_color:purple,window_style:tiny,");
   EXPECT_EQ(config().getWindowBackgroundColor(), 0);
-  EXPECT_NE(err.find("loadConfig(): Unsupported window color 'purple'"), std::string::npos) << err;
-}
-
-TEST_F(ConfigTest, UnsupportedStyleReportedAndDefaultKept) {
-  zn_test::StderrCapture capture;
-  config().loadConfig("window_style:tiny,");
-  const std::string err = capture.stop();
   EXPECT_EQ(config().getWindowStyle(), 5u);
-  EXPECT_NE(err.find("loadConfig(): Unsupported window style 'tiny'"), std::string::npos) << err;
+  zn::LogManager &log_manager = zn::LogManager::getInstance();
+  ASSERT_EQ(log_manager.startUp(), 0);
+  log_manager.shutDown();
+  EXPECT_EQ(capture.stop(), "");
+  const std::string log = zn_test::readFile(dir + "/test.log");
+  EXPECT_EQ(countLines(log, "loadConfig(): Unsupported window color 'purple'"), 1) << log;
+  EXPECT_EQ(countLines(log, "loadConfig(): Unsupported window style 'tiny'"), 1) << log;
 }
 
 TEST_F(ConfigTest, MissingFileNamedInLogAtLevelOne) {

@@ -142,14 +142,73 @@ TEST_F(GameStartUpTest, SecondStartUpTouchesNothing) {
   EXPECT_EQ(text.find("** Game engine started **"), text.rfind("** Game engine started **"));
 }
 
-TEST_F(GameStartUpTest, LogFailureStopsTheStartUp) {
-  setenv("ZINTAR_LOG", (dir + "/missing-dir/x.log").c_str(), 1);
+// Without a log the cause, with the name tried, is all there is: the engine itself
+// writes nothing on the terminal, and the program reports the cause once.
+TEST_F(GameStartUpTest, LogFailureStopsTheStartUpAndNamesTheFile) {
+  const std::string bad = dir + "/missing-dir/x.log";
+  setenv("ZINTAR_LOG", bad.c_str(), 1);
+  zn_test::StderrCapture capture;
+  EXPECT_EQ(GameManager::getInstance().startUp(), -1);
+  EXPECT_EQ(GameManager::getInstance().getStartUpError(),
+            "unable to open the log file '" + bad + "'");
+  EXPECT_FALSE(GameManager::getInstance().isStarted());
+  EXPECT_FALSE(zn::DisplayManager::getInstance().isStarted());
+  GameManager::getInstance().shutDown();
+  EXPECT_EQ(capture.stop(), "");
+}
+
+// A manager that fails names its cause; the details stay in the log.
+struct FailureCase {
+  const char *name;
+  const char *config;
+  const char *display; // DISPLAY for the start-up; null keeps the test's display
+  const char *cause;
+  const char *log_line;
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class GameStartUpFailure : public GameStartUpTest,
+                           public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(GameStartUpFailure, NamesTheCauseAndKeepsTheTerminalQuiet) {
+  const FailureCase &c = GetParam();
+  writeConfig(c.config);
+  if (c.display != nullptr)
+    setenv("DISPLAY", c.display, 1);
   zn_test::StderrCapture capture;
   EXPECT_EQ(GameManager::getInstance().startUp(), -1);
   const std::string err = capture.stop();
-  EXPECT_NE(err.find("Error starting log manager!"), std::string::npos) << err;
-  EXPECT_FALSE(GameManager::getInstance().isStarted());
-  EXPECT_FALSE(zn::DisplayManager::getInstance().isStarted());
+  EXPECT_EQ(GameManager::getInstance().getStartUpError(), c.cause);
+  EXPECT_EQ(err, "");
+  EXPECT_TRUE(inOrder(logText(), {c.log_line, "Error starting display manager!"}));
+  EXPECT_TRUE(zn::LogManager::getInstance().isStarted());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameStartUpFailure,
+    ::testing::Values(
+        FailureCase{"NoDisplay", "", ":4711", "unable to open the display",
+                    "DisplayManager::startUp(): Error! Unable to open the display."},
+        FailureCase{"MissingFont", "font_file:absent.ttf,", nullptr,
+                    "unable to load the font from 'absent.ttf'",
+                    "DisplayManager::startUp(): Unable to load font from file 'absent.ttf'."}),
+    [](const ::testing::TestParamInfo<FailureCase> &info) { return info.param.name; });
+
+TEST_F(GameStartUpTest, RefusedSettingsAreReportedInTheLog) {
+  writeConfig("frame_time:-1000,\nfont_scale:nan,\n");
+  zn_test::StderrCapture capture;
+  ASSERT_EQ(GameManager::getInstance().startUp(), 0)
+      << GameManager::getInstance().getStartUpError() << "\n"
+      << logText();
+  const std::string err = capture.stop();
+  EXPECT_EQ(err.find("Warning!"), std::string::npos) << err;
+  EXPECT_EQ(GameManager::getInstance().getStartUpError(), "");
+  EXPECT_EQ(GameManager::getInstance().getFrameTime(), 33);
+  EXPECT_TRUE(inOrder(logText(), {"frame_time:-1000 is out of range",
+                                  "font_scale:nan is out of range", "** Game engine started **"}));
 }
 
 TEST_F(GameStartUpTest, GivenSeedIsUsedAndLogged) {

@@ -64,6 +64,7 @@ TEST_F(LogManagerTest, EnvironmentNameWinsOverConfiguredName) {
 
   LogManager &log_manager = LogManager::getInstance();
   ASSERT_EQ(log_manager.startUp(), 0);
+  EXPECT_EQ(log_manager.getLogfileName(), log_path);
   log_manager.writeLog("where am I");
   log_manager.shutDown();
 
@@ -77,7 +78,9 @@ TEST_F(LogManagerTest, ConfiguredNameUsedWithoutEnvironment) {
   zn::Config::getInstance().loadConfig("logfile:" + configured + ",");
 
   LogManager &log_manager = LogManager::getInstance();
+  EXPECT_EQ(log_manager.getLogfileName(), "");
   ASSERT_EQ(log_manager.startUp(), 0);
+  EXPECT_EQ(log_manager.getLogfileName(), configured);
   log_manager.writeLog("in the configured file");
   log_manager.shutDown();
 
@@ -110,16 +113,58 @@ TEST_F(LogManagerTest, SecondStartUpFailsAndKeepsTheOpenFile) {
   EXPECT_NE(lines[2].find("last line"), std::string::npos);
 }
 
-TEST_F(LogManagerTest, UnopenableFileFailsWithMessageOnStandardError) {
+// The failure is the result and the name tried; the game manager tells the user, so the
+// log manager adds nothing on the terminal.
+TEST_F(LogManagerTest, UnopenableFileFailsQuietlyAndNamesTheFile) {
   const std::string bad = dir + "/no-such-dir/x.log";
   setenv("ZINTAR_LOG", bad.c_str(), 1);
   zn_test::StderrCapture capture;
   EXPECT_EQ(LogManager::getInstance().startUp(), -1);
   EXPECT_FALSE(LogManager::getInstance().isStarted());
+  EXPECT_EQ(capture.stop(), "");
+  EXPECT_EQ(LogManager::getInstance().getLogfileName(), bad);
+}
+
+// Lines held before the log opens reach it, not the terminal, ahead of later lines; once
+// it is open they are written at once.
+TEST_F(LogManagerTest, HeldLinesReachTheFileInOrder) {
+  LogManager &log_manager = LogManager::getInstance();
+  zn_test::StderrCapture capture;
+  EXPECT_EQ(log_manager.writeLogWhenOpen("held %d", 1), 6);
+  const std::string outside = "100% %s %n";
+  log_manager.writeLogWhenOpen("%s", outside.c_str());
+  EXPECT_EQ(logText(), "");
+  ASSERT_EQ(log_manager.startUp(), 0);
+  log_manager.writeLog("after start");
+  EXPECT_EQ(log_manager.writeLogWhenOpen("held %d", 3), 6);
+  log_manager.shutDown();
+  EXPECT_EQ(capture.stop(), "");
+
+  std::vector<std::string> messages;
+  for (const std::string &line : zn_test::splitLines(logText())) {
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(line, parts, LINE_PREFIX)) << line;
+    messages.push_back(parts[2].str());
+  }
+  EXPECT_EQ(messages, (std::vector<std::string>{"held 1", outside, "after start", "held 3"}));
+}
+
+TEST_F(LogManagerTest, HeldLinesGoToStandardErrorWhenTheLogCannotOpen) {
+  LogManager &log_manager = LogManager::getInstance();
+  log_manager.writeLogWhenOpen("setting refused");
+  setenv("ZINTAR_LOG", (dir + "/no-such-dir/x.log").c_str(), 1);
+  zn_test::StderrCapture capture;
+  EXPECT_EQ(log_manager.startUp(), -1);
   const std::string err = capture.stop();
-  EXPECT_NE(err.find("LogManager::startup(): Warning! Unable to open file '" + bad + "'."),
-            std::string::npos)
-      << err;
+  const auto err_lines = zn_test::splitLines(err);
+  ASSERT_EQ(err_lines.size(), 1u) << err;
+  EXPECT_NE(err_lines[0].find("setting refused"), std::string::npos);
+
+  // Written once: a later log does not get it again.
+  setenv("ZINTAR_LOG", log_path.c_str(), 1);
+  ASSERT_EQ(log_manager.startUp(), 0);
+  log_manager.shutDown();
+  EXPECT_EQ(logText().find("setting refused"), std::string::npos);
 }
 
 TEST_F(LogManagerTest, LinesGoToStandardErrorBeforeStartAndAfterShutDown) {

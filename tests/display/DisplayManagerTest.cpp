@@ -105,14 +105,18 @@ TEST(DisplayLifecycle, ShutDownStopsAndDrawingThenFails) {
   EXPECT_EQ(-1, DisplayManager::getInstance().drawCh(Vector(0, 0), 'a', RED));
 }
 
-TEST(DisplayLifecycle, GridWithoutCellsFailsStartUp) {
+// A grid without cells cannot be configured: the value is refused and the display
+// starts with the default grid.
+TEST(DisplayLifecycle, GridWithoutCellsIsRefusedByTheConfiguration) {
   if (!zn_test::haveDisplay())
     GTEST_SKIP() << "no X display";
   std::string log_path;
-  EXPECT_EQ(-1, startDisplay("window_horizontal_chars:0,", &log_path));
-  EXPECT_FALSE(DisplayManager::getInstance().isStarted());
-  EXPECT_EQ(nullptr, DisplayManager::getInstance().getWindow());
-  EXPECT_NE(std::string::npos, readFile(log_path).find("has no cells"));
+  EXPECT_EQ(0, startDisplay("window_horizontal_chars:0,", &log_path));
+  EXPECT_TRUE(DisplayManager::getInstance().isStarted());
+  EXPECT_EQ(DisplayManager::getInstance().getHorizontalChars(), 80);
+  EXPECT_NE(std::string::npos,
+            readFile(log_path).find("window_horizontal_chars:0 is out of range"));
+  DisplayManager::getInstance().shutDown();
 }
 
 TEST(DisplayColor, ColorToRGBTable) {

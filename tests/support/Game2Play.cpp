@@ -14,7 +14,7 @@
 
 namespace zn_test {
 
-Game2Display::Game2Display() {
+Game2Display::Game2Display(const std::string &screen) {
   int fds[2];
   if (pipe(fds) != 0) {
     return;
@@ -23,7 +23,7 @@ Game2Display::Game2Display() {
   if (pid == 0) {
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten",
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
            "tcp", "-noreset", static_cast<char *>(nullptr));
     _exit(127);
   }

@@ -10,7 +10,8 @@ namespace zn_test {
 // A private Xvfb server, so that the game's window and the key presses meet no other test.
 class Game2Display {
 public:
-  Game2Display();
+  // screen is Xvfb's size and depth of screen 0, "WIDTHxHEIGHTxDEPTH".
+  explicit Game2Display(const std::string &screen = "1600x1200x24");
   ~Game2Display();
   Game2Display(const Game2Display &) = delete;
   Game2Display &operator=(const Game2Display &) = delete;
