@@ -9,17 +9,13 @@
 #include "resources/Music.h"
 #include "resources/Sound.h"
 #include "resources/Sprite.h"
+#include "resources/SpriteReader.h"
 
 namespace zn {
 
 const int MAX_SPRITES = 1000;
 const int MAX_SOUNDS = 100;
 const int MAX_MUSICS = 50;
-// Largest frame count, width and height a sprite file may ask for; anything above is
-// refused before memory is allocated for it.
-const int MAX_SPRITE_FRAMES = 1000;
-const int MAX_SPRITE_WIDTH = 1000;
-const int MAX_SPRITE_HEIGHT = 1000;
 
 // Loads and keeps sprites, sounds and music for the whole run, found again by label.
 class ResourceManager : public Manager {
@@ -56,9 +52,6 @@ private:
   // Frees every loaded sound and music piece.
   void releaseAudio();
   ResourceManager();
-  // Reads the sections of an open sprite file; the new sprite, or null after the
-  // messages of whatever was wrong with it.
-  Sprite *readSprite(std::istream &file);
 
   Sprite *p_sprite[MAX_SPRITES];
   int sprite_count;

@@ -145,6 +145,8 @@ struct MalformedCase {
   const char *name;
   std::string text;
   std::vector<std::string> messages;
+  // Messages that must not appear (the reader stopped before them).
+  std::vector<std::string> absent = {};
 };
 
 class SpriteFileMalformed : public SpriteFile,
@@ -166,6 +168,9 @@ TEST_P(SpriteFileMalformed, FailsWithItsMessageAndStoresNothing) {
   EXPECT_NE(std::string::npos,
             text.find("ResourceManager::loadSprite(): Sprite 'bad' not loaded.", at));
   EXPECT_EQ(std::string::npos, text.find("Sprite 'bad' loaded."));
+  for (const std::string &message : c.absent)
+    EXPECT_EQ(std::string::npos, text.find(message)) << "unexpected: " << message << "\nlog:\n"
+                                                     << text;
 }
 
 std::vector<std::string> twoFramesDeclaredOne() {
@@ -275,8 +280,58 @@ const MalformedCase MALFORMED_CASES[] = {
      {"ResourceManager::loadSprite(): Error! 'height' is -7, outside 0 to 1000."}},
     {"OverlongLine",
      joinLines(exampleWith(10, std::string(70000, 'x'))),
-     {"getLine(): Error! Line longer than 65536 characters.",
-      "readData(): Error! Never encountered '</BODY>'."}},
+     {"getLine(): Error! Line longer than 65536 characters."},
+     {"Never encountered", "Line length"}},
+    {"OverlongHeaderLine",
+     joinLines(exampleWith(3, "width " + std::string(65536, '1'))),
+     {"getLine(): Error! Line longer than 65536 characters."},
+     {"Never encountered", "Expected", "Missing"}},
+    {"FrameCountBeyondInt",
+     joinLines(exampleWith(2, "frames 99999999999999999999")),
+     {"ResourceManager::loadSprite(): Error! 'frames' is 2147483647, outside 0 to 1000."}},
+    {"WidthBelowInt",
+     joinLines(exampleWith(3, "width -99999999999999999999")),
+     {"ResourceManager::loadSprite(): Error! 'width' is -2147483648, outside 0 to 1000."}},
+    {"HeightJustBeyondInt",
+     joinLines(exampleWith(4, "height 2147483648")),
+     {"ResourceManager::loadSprite(): Error! 'height' is 2147483647, outside 0 to 1000."}},
+    {"SizeProductAboveLimitIsRefusedBeforeBody",
+     "<HEADER>\nframes 1000\nwidth 1000\nheight 5\n</HEADER>\n",
+     {"ResourceManager::loadSprite(): Error! Sprite of 5000000 characters (frames x width x "
+      "height), above the limit of 4000000.",
+      "ResourceManager::loadSprite(): Error! Unable to create Sprite."},
+     {"Unexpected end of file", "Never encountered"}},
+    {"SizeOutOfRangeIsRefusedBeforeBody",
+     "<HEADER>\nframes 1\nwidth 1001\nheight 1\n</HEADER>\n",
+     {"ResourceManager::loadSprite(): Error! 'width' is 1001, outside 0 to 1000.",
+      "ResourceManager::loadSprite(): Error! Unable to create Sprite."},
+     {"Unexpected end of file", "Never encountered"}},
+    {"HeaderOfMoreThan64Lines",
+     [] {
+       std::vector<std::string> lines = EXAMPLE;
+       lines.insert(lines.begin() + 1, 59, "note");
+       return joinLines(lines); // 6 keys and 59 notes: 65 lines
+     }(),
+     {"readData(): Error! More than 64 lines in HEADER; stopped reading."},
+     {"Missing", "Never encountered"}},
+    {"FooterOfMoreThan64Lines",
+     [] {
+       std::vector<std::string> lines = EXAMPLE;
+       lines.insert(lines.begin() + 17, 64, "note");
+       return joinLines(lines);
+     }(),
+     {"readData(): Error! More than 64 lines in FOOTER; stopped reading."},
+     {"Missing 'version'"}},
+    {"ExtraBodyIsCutAfter64SurplusLines",
+     [] {
+       std::vector<std::string> lines = twoFramesDeclaredOne();
+       lines.insert(lines.begin() + 15, 100, "more");
+       return joinLines(lines);
+     }(),
+     {"\tline 13: \\o/", "\tline 76: more",
+      "ResourceManager::loadSprite(): Error! BODY longer than the header allows; stopped "
+      "reading at line 77."},
+     {"\tline 77:", "Never encountered"}},
     {"BinaryGarbage",
      std::string("<HEADER>\n\0\x01\xff\n", 13),
      {"getLine(): Error! Unexpected end of file."}},
@@ -362,4 +417,23 @@ TEST_F(SpriteFile, RandomlyDamagedFilesNeverCrash) {
   }
   EXPECT_GT(loaded, 0);
   EXPECT_LT(loaded, static_cast<int>(variants.size()));
+}
+
+TEST_F(SpriteFile, HeaderOf64LinesLoadsAndReportsUnknownLines) {
+  LogManager::getInstance().setLogLevel(1);
+  std::vector<std::string> lines = EXAMPLE;
+  lines.insert(lines.begin() + 1, 57, "note");
+  lines.insert(lines.begin() + 1, "last-note");
+  ASSERT_EQ(0, load(joinLines(lines))); // 6 keys and 58 other lines
+  EXPECT_TRUE(logged("ResourceManager::loadSprite(): Warning! Unused HEADER lines:"));
+  EXPECT_TRUE(logged("\t'last-note'"));
+}
+
+TEST_F(SpriteFile, SurplusBodyWithinTheCapIsListedInFull) {
+  // 64 surplus lines and then the closing tag: every one is listed, as for a short surplus.
+  std::vector<std::string> lines = twoFramesDeclaredOne();
+  lines.insert(lines.begin() + 15, 61, "more");
+  EXPECT_EQ(-1, load(joinLines(lines)));
+  EXPECT_TRUE(logged("\tline 76: more"));
+  EXPECT_FALSE(logged("BODY longer than the header allows"));
 }
