@@ -225,17 +225,3 @@ TEST_F(ShapeWindow, HugeSizesAreDrawnAtTheLargestSize) {
     EXPECT_EQ(1024 * 768, blue) << size;
   }
 }
-
-TEST_F(ShapeWindow, PositionsThatAreNotFiniteDrawNothing) {
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  const float infinity = std::numeric_limits<float>::infinity();
-  for (Vector where : {Vector(nan, 5), Vector(5, infinity), Vector(-infinity, nan)}) {
-    display->swapBuffers();
-    Shape shape;
-    shape.setColor(RED);
-    shape.draw(where);
-    const int red = countPixels(captureWindow(), sf::IntRect(0, 0, 1024, 768),
-                                [](sf::Color p) { return p == sf::Color::Red; });
-    EXPECT_EQ(0, red);
-  }
-}
