@@ -2,6 +2,7 @@
 
 #include <SFML/Graphics/CircleShape.hpp>
 #include <algorithm>
+#include <cmath>
 
 #include "core/Config.h"
 #include "core/Geometry.h"
@@ -44,12 +45,21 @@ float defaultSize() {
   return Config::getInstance().getFontScale() * static_cast<float>(smallerCellSide());
 }
 
+// Points of a circle's polygon: its size truncated, within 3 to 10 (a size that is
+// not a number gets the fewest).
 std::size_t circlePoints(float size) {
-  if (size < 3)
+  if (!(size >= 3))
     return 3;
   if (size > 10)
     return 10;
   return static_cast<std::size_t>(size);
+}
+
+// Whether the polygon can be given these values: finite numbers only reach SFML, and
+// an infinite size is no size, not the largest one.
+bool drawable(float size, float radius, Vector pixel) {
+  return std::isfinite(size) && size > 0 && std::isfinite(radius) && radius > 0 &&
+         std::isfinite(pixel.getX()) && std::isfinite(pixel.getY());
 }
 
 } // namespace
@@ -114,24 +124,38 @@ void Shape::draw(Vector world_pos) {
   if (color != CUSTOM)
     colorToRGB(color, r, g, b);
 
+  // Sizes beyond any window are drawn at the largest useful size.
+  const float drawn_size = std::min(size, MAX_DRAWN_SIZE);
+  float radius = drawn_size;
+  if (type == SQUARE)
+    radius = std::min(drawn_size / Config::getInstance().getFontScale(), MAX_DRAWN_SIZE);
+  else if (type == TRIANGLE)
+    radius = drawn_size * 0.5f;
+  if (!drawable(size, radius, pixel)) {
+    LogManager::getInstance().writeLog(5, "Shape::draw(): size %f at (%f, %f) not drawable.",
+                                       static_cast<double>(size), static_cast<double>(pixel.getX()),
+                                       static_cast<double>(pixel.getY()));
+    return;
+  }
+
   sf::CircleShape &shape = polygon();
   shape.setFillColor(sf::Color(r, g, b, opacity));
   switch (type) {
   case CIRCLE:
-    shape.setPointCount(circlePoints(size));
-    shape.setRadius(size);
-    shape.setPosition(pixel.getX() - size * 0.5f, pixel.getY() - size * 0.5f);
+    shape.setPointCount(circlePoints(drawn_size));
+    shape.setRadius(radius);
+    shape.setPosition(pixel.getX() - drawn_size * 0.5f, pixel.getY() - drawn_size * 0.5f);
     break;
   case SQUARE:
     shape.setPointCount(4);
     shape.setRotation(45.0f);
-    shape.setRadius(size / Config::getInstance().getFontScale());
-    shape.setPosition(pixel.getX() + size * 0.5f, pixel.getY() - size / 1.75f);
+    shape.setRadius(radius);
+    shape.setPosition(pixel.getX() + drawn_size * 0.5f, pixel.getY() - drawn_size / 1.75f);
     break;
   case TRIANGLE:
     shape.setPointCount(3);
-    shape.setRadius(size * 0.5f);
-    shape.setPosition(pixel.getX() - size * 0.5f, pixel.getY() - size * 0.5f);
+    shape.setRadius(radius);
+    shape.setPosition(pixel.getX() - drawn_size * 0.5f, pixel.getY() - drawn_size * 0.5f);
     break;
   default:
     return; // nothing to draw for an undefined shape

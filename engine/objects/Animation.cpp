@@ -1,14 +1,19 @@
 #include "objects/Animation.h"
 
-#include <cstdlib>
+#include <climits>
 #include <utility>
 
 #include "core/LogManager.h"
 #include "core/Match.h"
+#include "objects/Object.h"
 #include "resources/ResourceManager.h"
 #include "resources/Sprite.h"
 
 namespace zn {
+
+namespace {
+const char *const READER = "Animation::deserialize()";
+} // namespace
 
 Animation::Animation() : p_sprite(nullptr), index(0), slowdown_count(0), name(), modified(true) {}
 
@@ -67,15 +72,17 @@ int Animation::draw(Vector position) {
   int result = p_sprite->draw(index, position, p_sprite->getTransparency());
   if (slowdown_count == -1)
     return result;
-  setSlowdownCount(slowdown_count + 1);
-  if (slowdown_count < p_sprite->getSlowdown())
-    return result;
-  // Shown long enough: on to the next frame, wrapping after the last.
+  // A count already at int's top has been shown long enough; it is not stepped past it.
+  if (slowdown_count < INT_MAX) {
+    setSlowdownCount(slowdown_count + 1);
+    if (slowdown_count < p_sprite->getSlowdown())
+      return result;
+  }
+  // Shown long enough: on to the next frame, wrapping after the last. An index outside
+  // the frames (above them, or below 0 as a setter may leave it) starts again at 0.
   setSlowdownCount(0);
-  int next = index + 1;
-  if (next >= p_sprite->getFrameCount())
-    next = 0;
-  setIndex(next);
+  const bool last = index < 0 || index >= p_sprite->getFrameCount() - 1;
+  setIndex(last ? 0 : index + 1);
   return result;
 }
 
@@ -122,14 +129,22 @@ int Animation::deserialize(std::string text) {
     setName(sprite_name);
   }
   if (!index_text.empty()) {
-    int new_index = std::atoi(index_text.c_str());
+    const int new_index = textToInt(index_text);
     log.writeLog(20, "Animation::deserialize(): sprite_index is %d", new_index);
-    setIndex(new_index);
+    // The next frame's step adds one, so int's top is refused as well as negatives.
+    if (new_index < 0 || new_index == INT_MAX)
+      warnRefused(READER, "sprite_index", index_text, "a frame index from 0 to 2147483646");
+    else
+      setIndex(new_index);
   }
   if (!slowdown_text.empty()) {
-    int new_count = std::atoi(slowdown_text.c_str());
+    const int new_count = textToInt(slowdown_text);
     log.writeLog(20, "Animation::deserialize(): sprite_slowdown_count is %d", new_count);
-    setSlowdownCount(new_count);
+    if (new_count < -1 || new_count == INT_MAX)
+      warnRefused(READER, "sprite_slowdown_count", slowdown_text,
+                  "a count from -1 (frozen) to 2147483646");
+    else
+      setSlowdownCount(new_count);
   }
   return 0;
 }

@@ -35,21 +35,17 @@ const char *const ATTRIBUTE_NAMES[ATTR_COUNT] = {
     "DIRECTION", "ACCELERATION", "SHAPE",    "PATH",      "FOLLOW_PATH", "AVOID_COLLISIONS",
 };
 
-// The C library's atoi, without its undefined behaviour on overflow: values
-// beyond the int range are clamped.
-int toInt(const std::string &text) {
-  errno = 0;
-  const long value = std::strtol(text.c_str(), nullptr, 10);
-  if (value > INT_MAX)
-    return INT_MAX;
-  if (value < INT_MIN)
-    return INT_MIN;
-  return static_cast<int>(value);
-}
+const char *const READER = "Object::deserialize()";
 
-// The C library's atof, as a float.
-float toFloat(const std::string &text) {
-  return std::strtof(text.c_str(), nullptr);
+// A float item that must be a finite number; false (with the warning) when it is not.
+bool readFinite(const char *key, const std::string &text, float &out) {
+  const float value = textToFloat(text);
+  if (!std::isfinite(value)) {
+    warnRefused(READER, key, text, "a finite number");
+    return false;
+  }
+  out = value;
+  return true;
 }
 
 // Removes white space at both ends.
@@ -126,6 +122,26 @@ void item(std::string &out, const std::string &key, const std::string &value) {
 }
 
 } // namespace
+
+int textToInt(const std::string &text) {
+  errno = 0;
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  if (value > INT_MAX)
+    return INT_MAX;
+  if (value < INT_MIN)
+    return INT_MIN;
+  return static_cast<int>(value);
+}
+
+float textToFloat(const std::string &text) {
+  return std::strtof(text.c_str(), nullptr);
+}
+
+void warnRefused(const char *reader, const char *key, const std::string &value,
+                 const char *wanted) {
+  LogManager::getInstance().writeLog("%s: Warning! %s '%s' is not %s. Ignored.", reader, key,
+                                     value.c_str(), wanted);
+}
 
 std::string toString(int i) {
   std::ostringstream ss;
@@ -684,8 +700,8 @@ void Object::deserializeIdentity() {
   LogManager &log_manager = LogManager::getInstance();
   const std::string new_id = match("", "id");
   if (!new_id.empty()) {
-    log_manager.writeLog(20, "Object::deserialize(): id is %d", toInt(new_id));
-    setId(toInt(new_id));
+    log_manager.writeLog(20, "Object::deserialize(): id is %d", textToInt(new_id));
+    setId(textToInt(new_id));
   }
   const std::string active = match("", "is_active");
   if (!active.empty()) {
@@ -708,7 +724,7 @@ void Object::deserializeEvents() {
     const std::string name = event_name[i];
     unregisterInterest(name);
   }
-  const int count = toInt(count_text);
+  const int count = textToInt(count_text);
   log_manager.writeLog(20, "Object::deserialize(): event_count is %d", count);
   // No object holds more names than this; a larger count cannot be honoured and
   // must not make us look up names without bound.
@@ -730,20 +746,27 @@ void Object::deserializeBox() {
   const char *const keys[4] = {"box-corner-x", "box-corner-y", "box-horizontal", "box-vertical"};
   float values[4] = {0, 0, 0, 0};
   int present = 0;
+  bool refused = false;
   for (int i = 0; i < 4; i++) {
     const std::string value = match("", keys[i]);
     if (value.empty())
       continue;
-    // Read as floats, as they were written, so a box keeps its fractions.
-    values[i] = toFloat(value);
-    log_manager.writeLog(20, "Object::deserialize(): %s is %.2f", keys[i], values[i]);
     present++;
+    // Read as floats, as they were written, so a box keeps its fractions.
+    log_manager.writeLog(20, "Object::deserialize(): %s is %.2f", keys[i], textToFloat(value));
+    if (!readFinite(keys[i], value, values[i]))
+      refused = true;
+    else if (i >= 2 && values[i] < 0) {
+      warnRefused(READER, keys[i], value, "a size of 0 or more");
+      refused = true;
+    }
   }
   if (present < 4) {
     log_manager.writeLog(20, "Object::deserialize(): box not complete, so ignoring.");
     return;
   }
-  replaceBox(Box(Vector(values[0], values[1]), values[2], values[3]));
+  if (!refused)
+    replaceBox(Box(Vector(values[0], values[1]), values[2], values[3]));
 }
 
 void Object::deserializePosition() {
@@ -751,27 +774,31 @@ void Object::deserializePosition() {
   const std::string x_text = match("", "pos-x");
   const std::string y_text = match("", "pos-y");
   if (!x_text.empty())
-    log_manager.writeLog(20, "Object::deserialize(): pos-x is %.2f", toFloat(x_text));
+    log_manager.writeLog(20, "Object::deserialize(): pos-x is %.2f", textToFloat(x_text));
   if (!y_text.empty())
-    log_manager.writeLog(20, "Object::deserialize(): pos-y is %.2f", toFloat(y_text));
+    log_manager.writeLog(20, "Object::deserialize(): pos-y is %.2f", textToFloat(y_text));
   if (x_text.empty() || y_text.empty()) {
     log_manager.writeLog(20, "Object::deserialize(): position not complete, so ignoring.");
     return;
   }
-  setPosition(Vector(toFloat(x_text), toFloat(y_text)));
+  float x = 0, y = 0;
+  const bool x_read = readFinite("pos-x", x_text, x);
+  const bool y_read = readFinite("pos-y", y_text, y);
+  if (x_read && y_read)
+    setPosition(Vector(x, y));
 }
 
 void Object::deserializeCollision() {
   LogManager &log_manager = LogManager::getInstance();
   const std::string altitude_text = match("", "altitude");
   if (!altitude_text.empty()) {
-    log_manager.writeLog(20, "Object::deserialize(): altitude is %d", toInt(altitude_text));
-    setAltitude(toInt(altitude_text));
+    log_manager.writeLog(20, "Object::deserialize(): altitude is %d", textToInt(altitude_text));
+    setAltitude(textToInt(altitude_text));
   }
   const std::string solidness_text = match("", "solidness");
   if (!solidness_text.empty()) {
-    log_manager.writeLog(20, "Object::deserialize(): solidness is %d", toInt(solidness_text));
-    setSolidness(static_cast<Solidness>(toInt(solidness_text)));
+    log_manager.writeLog(20, "Object::deserialize(): solidness is %d", textToInt(solidness_text));
+    setSolidness(static_cast<Solidness>(textToInt(solidness_text)));
   }
   const std::string no_soft_text = match("", "no_soft");
   if (!no_soft_text.empty()) {
@@ -782,40 +809,61 @@ void Object::deserializeCollision() {
 
 void Object::deserializeMotion() {
   LogManager &log_manager = LogManager::getInstance();
+  float read = 0;
+  const Vector old_direction = direction;
   const std::string x_dir = match("", "x_direction");
   if (!x_dir.empty()) {
-    log_manager.writeLog(20, "Object::deserialize(): x_direction is %.2f", toFloat(x_dir));
-    direction.setX(toFloat(x_dir));
+    log_manager.writeLog(20, "Object::deserialize(): x_direction is %.2f", textToFloat(x_dir));
+    if (readFinite("x_direction", x_dir, read))
+      direction.setX(read);
   }
   const std::string y_dir = match("", "y_direction");
   if (!y_dir.empty()) {
-    log_manager.writeLog(20, "Object::deserialize(): y_direction is %.2f", toFloat(y_dir));
-    const Vector written(direction.getX(), toFloat(y_dir));
-    setVelocity(written);
-    // A written direction is a unit vector cut to six digits: keep it as written (speed 1)
-    // rather than normalise it again, which would move its last digit.
-    if (std::fabs(written.getMagnitude() - 1.0f) < 1e-5f) {
-      direction = written;
-      speed = 1;
-    }
+    log_manager.writeLog(20, "Object::deserialize(): y_direction is %.2f", textToFloat(y_dir));
+    // A refused y refuses the pair: the direction goes back to what it was before x.
+    const bool applied = readFinite("y_direction", y_dir, read) &&
+                         applyWrittenDirection(Vector(direction.getX(), read), y_dir);
+    if (!applied)
+      direction = old_direction;
   }
   const std::string speed_text = match("", "speed");
   if (!speed_text.empty()) {
-    log_manager.writeLog(20, "Object::deserialize(): speed is %.2f", toFloat(speed_text));
-    setSpeed(toFloat(speed_text));
+    log_manager.writeLog(20, "Object::deserialize(): speed is %.2f", textToFloat(speed_text));
+    if (readFinite("speed", speed_text, read))
+      setSpeed(read);
   }
   const std::string x_acc = match("", "x_acceleration");
   if (!x_acc.empty()) {
-    log_manager.writeLog(20, "Object::deserialize(): x_acceleration is %.2f", toFloat(x_acc));
-    acceleration.setX(toFloat(x_acc));
-    setModified(ACCELERATION);
+    log_manager.writeLog(20, "Object::deserialize(): x_acceleration is %.2f", textToFloat(x_acc));
+    if (readFinite("x_acceleration", x_acc, read)) {
+      acceleration.setX(read);
+      setModified(ACCELERATION);
+    }
   }
   const std::string y_acc = match("", "y_acceleration");
   if (!y_acc.empty()) {
-    log_manager.writeLog(20, "Object::deserialize(): y_acceleration is %.2f", toFloat(y_acc));
-    acceleration.setY(toFloat(y_acc));
-    setModified(ACCELERATION);
+    log_manager.writeLog(20, "Object::deserialize(): y_acceleration is %.2f", textToFloat(y_acc));
+    if (readFinite("y_acceleration", y_acc, read)) {
+      acceleration.setY(read);
+      setModified(ACCELERATION);
+    }
   }
+}
+
+bool Object::applyWrittenDirection(Vector written, const std::string &y_text) {
+  // Two finite components can still be too long to measure (their squares overflow).
+  if (!std::isfinite(written.getMagnitude())) {
+    warnRefused(READER, "y_direction", y_text, "a direction of finite length");
+    return false;
+  }
+  setVelocity(written);
+  // A written direction is a unit vector cut to six digits: keep it as written (speed 1)
+  // rather than normalise it again, which would move its last digit.
+  if (std::fabs(written.getMagnitude() - 1.0f) < 1e-5f) {
+    direction = written;
+    speed = 1;
+  }
+  return true;
 }
 
 void Object::deserializeShape() {
@@ -825,27 +873,38 @@ void Object::deserializeShape() {
   const std::string type_text = match("", "shape");
   if (!type_text.empty()) {
     log_manager.writeLog(20, "Object::deserialize(): shape is '%s'", type_text.c_str());
-    new_shape.setType(static_cast<ShapeType>(toInt(type_text)));
+    new_shape.setType(static_cast<ShapeType>(textToInt(type_text))); // refuses unknown types
     present++;
   }
   const std::string size_text = match("", "size");
   if (!size_text.empty()) {
     log_manager.writeLog(20, "Object::deserialize(): size is '%s'", size_text.c_str());
-    new_shape.setSize(toFloat(size_text));
+    float size = 0;
+    if (readFinite("size", size_text, size)) {
+      if (size < 0)
+        warnRefused(READER, "size", size_text, "a size of 0 or more");
+      else
+        new_shape.setSize(size);
+    }
     present++;
   }
   const std::string color_text = match("", "color");
   if (!color_text.empty()) {
     log_manager.writeLog(20, "Object::deserialize(): color is '%s'", color_text.c_str());
-    new_shape.setColor(static_cast<Color>(toInt(color_text)));
+    const int color_number = textToInt(color_text);
+    if (color_number < BLACK || color_number > CUSTOM)
+      warnRefused(READER, "color", color_text, "a colour from 0 to 8");
+    else
+      new_shape.setColor(static_cast<Color>(color_number));
     present++;
   }
   const std::string opacity_text = match("", "opacity");
   if (!opacity_text.empty()) {
     log_manager.writeLog(20, "Object::deserialize(): opacity is '%s'", opacity_text.c_str());
-    new_shape.setOpacity(static_cast<unsigned char>(toInt(opacity_text) & 0xFF));
+    new_shape.setOpacity(static_cast<unsigned char>(textToInt(opacity_text) & 0xFF));
     present++;
   }
+  // A refused item keeps its old value; the others still apply.
   if (present == 4)
     setShape(new_shape);
 }
@@ -867,13 +926,18 @@ void Object::deserializePath(const std::string &text) {
         log_manager.writeLog("\tNot added.");
         break;
       }
-      new_path.addNode(Vector(toFloat(node.substr(0, blank)), toFloat(node.substr(blank + 1))));
+      const Vector point(textToFloat(node.substr(0, blank)), textToFloat(node.substr(blank + 1)));
+      if (!std::isfinite(point.getX()) || !std::isfinite(point.getY())) {
+        warnRefused(READER, "path node", node, "two finite numbers");
+        break;
+      }
+      new_path.addNode(point);
       pos = bar + 1;
     }
     // Aim where the written object aimed, when that node exists.
     const std::string index_text = match("", "path_index");
     if (!index_text.empty()) {
-      const int index = toInt(index_text);
+      const int index = textToInt(index_text);
       // A path walked to its end (index one past the last node) stays used up.
       if (index == new_path.getNodeCount())
         while (!new_path.isAtEnd())

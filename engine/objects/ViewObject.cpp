@@ -1,6 +1,6 @@
 #include "objects/ViewObject.h"
 
-#include <cstdlib>
+#include <climits>
 #include <utility>
 
 #include "core/Geometry.h"
@@ -42,6 +42,17 @@ Vector locationPosition(int place, float width, float height, bool border) {
   else
     y = border ? height - 2 : height - 1;
   return Vector(x, y);
+}
+
+// a + b, held at int's ends instead of overflowing (a value read from text may
+// already sit at one of them).
+int addHeld(int a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  if (sum > INT_MAX)
+    return INT_MAX;
+  if (sum < INT_MIN)
+    return INT_MIN;
+  return static_cast<int>(sum);
 }
 
 } // namespace
@@ -172,8 +183,8 @@ int ViewObject::eventHandler(const Event *p_e) {
   }
   if (p_view_event->getTag() != view_string)
     return 0;
-  const int new_value =
-      p_view_event->getDelta() ? value + p_view_event->getValue() : p_view_event->getValue();
+  const int new_value = p_view_event->getDelta() ? addHeld(value, p_view_event->getValue())
+                                                 : p_view_event->getValue();
   setValue(new_value);
   return 1;
 }
@@ -238,7 +249,7 @@ int ViewObject::deserialize(std::string text) {
   }
   const std::string value_text = match("", "view_value");
   if (!value_text.empty()) {
-    const int new_value = std::atoi(value_text.c_str());
+    const int new_value = textToInt(value_text);
     log.writeLog(10, "ViewObject::deserialize(): value is %d", new_value);
     setValue(new_value);
   }
@@ -251,7 +262,7 @@ int ViewObject::deserialize(std::string text) {
   }
   const std::string color_text = match("", "view_color");
   if (!color_text.empty()) {
-    const int new_color = std::atoi(color_text.c_str());
+    const int new_color = textToInt(color_text);
     log.writeLog(10, "ViewObject::deserialize(): color is %d", new_color);
     // Only the engine's colours are kept; any other number is not a Color.
     if (new_color < BLACK || new_color > CUSTOM)
@@ -262,7 +273,7 @@ int ViewObject::deserialize(std::string text) {
   }
   const std::string location_text = match("", "view_location");
   if (!location_text.empty()) {
-    const int new_location = std::atoi(location_text.c_str());
+    const int new_location = textToInt(location_text);
     log.writeLog(10, "ViewObject::deserialize(): location is %d", new_location);
     setLocation(static_cast<ViewObjectLocation>(new_location));
   }

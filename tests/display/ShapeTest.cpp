@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/Config.h"
 #include "core/LogManager.h"
 #include "display/DisplayManager.h"
@@ -187,5 +189,39 @@ TEST_F(ShapeWindow, CirclePointCountFollowsSize) {
       EXPECT_GT(lit, area_of_circle * 0.85f) << c.size;
     else
       EXPECT_LT(lit, area_of_circle * 0.7f) << c.size;
+  }
+}
+
+TEST_F(ShapeWindow, SizesThatCannotBeDrawnDrawNothing) {
+  // The setter stores any size; drawing skips those with no figure to show and
+  // never hands them to SFML (a NaN once became a point count beyond memory).
+  const float infinity = std::numeric_limits<float>::infinity();
+  const float sizes[] = {std::numeric_limits<float>::quiet_NaN(), infinity, -infinity, -5.0f, 0.0f};
+  for (ShapeType type : {CIRCLE, SQUARE, TRIANGLE})
+    for (float size : sizes) {
+      display->swapBuffers();
+      Shape shape;
+      shape.setType(type);
+      shape.setColor(RED);
+      shape.setSize(size);
+      shape.draw(Vector(40, 12));
+      const int red = countPixels(captureWindow(), sf::IntRect(0, 0, 1024, 768),
+                                  [](sf::Color p) { return p == sf::Color::Red; });
+      EXPECT_EQ(0, red) << "type " << type << " size " << size;
+    }
+}
+
+TEST_F(ShapeWindow, HugeSizesAreDrawnAtTheLargestSize) {
+  // A circle's centre lies size / 2 right of and below the position, so a capped
+  // circle drawn at the origin still covers the whole window.
+  for (float size : {MAX_DRAWN_SIZE, 1.0e30f, std::numeric_limits<float>::max()}) {
+    display->swapBuffers();
+    Shape shape;
+    shape.setColor(BLUE);
+    shape.setSize(size);
+    shape.draw(Vector(0, 0));
+    const int blue = countPixels(captureWindow(), sf::IntRect(0, 0, 1024, 768),
+                                 [](sf::Color p) { return p == sf::Color::Blue; });
+    EXPECT_EQ(1024 * 768, blue) << size;
   }
 }

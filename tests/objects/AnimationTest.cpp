@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "core/LogManager.h"
@@ -98,6 +99,44 @@ TEST(Animation, IndexBeyondFramesDrawsNothingAndWraps) {
   animation.setIndex(7);
   EXPECT_EQ(0, animation.draw(Vector(1, 1)));
   EXPECT_EQ(0, animation.getIndex());
+}
+
+TEST(Animation, StepsFromAnyValueTheSettersTakeWithoutOverflow) {
+  // The setters check nothing; a draw from their extreme values must still step
+  // within int's range and bring the animation back to its frames.
+  struct Case {
+    const char *what;
+    int index, count;
+    int index_after, count_after;
+  };
+  const Case cases[] = {
+      {"index at int's top", INT_MAX, 0, 0, 0},
+      {"count at int's top", 1, INT_MAX, 2, 0},
+      {"both at int's top", INT_MAX, INT_MAX, 0, 0},
+      {"negative index", -5, 0, 0, 0},
+      {"lowest index", INT_MIN, 0, 0, 0},
+      {"index one below the last frame", 1, 0, 2, 0},
+  };
+  for (const Case &c : cases) {
+    Sprite sprite(3);
+    fillSprite(sprite, 3, 1);
+    Animation animation;
+    animation.setSprite(&sprite);
+    animation.setIndex(c.index);
+    animation.setSlowdownCount(c.count);
+    animation.draw(Vector(1, 1));
+    EXPECT_EQ(c.index_after, animation.getIndex()) << c.what;
+    EXPECT_EQ(c.count_after, animation.getSlowdownCount()) << c.what;
+  }
+}
+
+TEST(Animation, NegativeIndexShowsTheFirstFrameAgainAfterOneDraw) {
+  Sprite sprite(3);
+  fillSprite(sprite, 3, 1);
+  Animation animation;
+  animation.setSprite(&sprite);
+  animation.setIndex(-2);
+  EXPECT_EQ(std::vector<int>({-2, 0, 1, 2, 0}), framesShown(animation, 5));
 }
 
 TEST(Animation, SetSpriteResetsIndexAndTakesLabel) {
@@ -238,6 +277,49 @@ TEST_F(AnimationDeserialize, AbsentKeysAreSkipped) {
   animation.deserialize("sprite_index:12abc,sprite_slowdown_count:x,");
   EXPECT_EQ(12, animation.getIndex());
   EXPECT_EQ(0, animation.getSlowdownCount());
+}
+
+TEST_F(AnimationDeserialize, RefusesIndexAndCountsTheNextStepCannotTake) {
+  // Each refused item writes the warning and keeps the value the animation had.
+  const struct {
+    const char *text;
+    const char *warning;
+  } refused[] = {
+      {"sprite_index:-1,", "sprite_index '-1' is not a frame index from 0 to 2147483646"},
+      {"sprite_index:2147483647,", "sprite_index '2147483647' is not a frame index"},
+      {"sprite_index:99999999999,", "sprite_index '99999999999' is not a frame index"},
+      {"sprite_index:-99999999999,", "sprite_index '-99999999999' is not a frame index"},
+      {"sprite_slowdown_count:-2,", "sprite_slowdown_count '-2' is not a count from -1"},
+      {"sprite_slowdown_count:2147483647,", "sprite_slowdown_count '2147483647' is not a count"},
+      {"sprite_slowdown_count:-2147483648,", "sprite_slowdown_count '-2147483648' is not a count"},
+  };
+  for (const auto &c : refused) {
+    Animation animation;
+    animation.setSprite(ResourceManager::getInstance().getSprite("bat"));
+    animation.setIndex(1);
+    animation.setSlowdownCount(1);
+    EXPECT_EQ(0, animation.deserialize(c.text));
+    EXPECT_EQ(1, animation.getIndex()) << c.text;
+    EXPECT_EQ(1, animation.getSlowdownCount()) << c.text;
+    EXPECT_NE(std::string::npos,
+              zn_test::readFile(log_path).find(std::string("Animation::deserialize(): Warning! ") +
+                                               c.warning))
+        << c.text;
+  }
+}
+
+TEST_F(AnimationDeserialize, AcceptsTheBoundsItDefines) {
+  Animation animation;
+  animation.setSprite(ResourceManager::getInstance().getSprite("bat"));
+  // -1 freezes: draws keep the frame.
+  animation.deserialize("sprite_index:2,sprite_slowdown_count:-1,");
+  EXPECT_EQ(std::vector<int>({2, 2, 2}), framesShown(animation, 3));
+  // The highest index accepted lies beyond the frames and wraps at the next advance.
+  animation.deserialize("sprite_index:2147483646,sprite_slowdown_count:2147483646,");
+  EXPECT_EQ(2147483646, animation.getIndex());
+  EXPECT_EQ(2147483646, animation.getSlowdownCount());
+  EXPECT_EQ(std::vector<int>({2147483646, 0, 0, 1}), framesShown(animation, 4));
+  EXPECT_EQ(std::string::npos, zn_test::readFile(log_path).find("Warning!"));
 }
 
 TEST(AnimationWindow, DrawsTheCurrentFrameOfItsSprite) {

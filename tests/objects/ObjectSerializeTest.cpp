@@ -306,8 +306,13 @@ TEST(ObjectSerialize, BadNumbersNeverCrash) {
       env.logHas("Object::setSolidness(): Solidness -5 not one of HARD, SOFT or SPECTRAL."));
   EXPECT_EQ(p_o->getEventCount(), 1);
   EXPECT_TRUE(env.logHas("event_count 2000000000 above maximum (100)"));
-  EXPECT_EQ(p_o->getPath().getNodeCount(), 2);
+  // A node beyond float's range ends the path read, as a malformed one does.
+  EXPECT_EQ(p_o->getPath().getNodeCount(), 1);
+  EXPECT_TRUE(env.logHas("path node '1e40 -1e40' is not two finite numbers"));
   EXPECT_EQ(p_o->getPath().getIndex(), 0);
+  EXPECT_EQ(p_o->getPosition(), Vector(1, 1));
+  EXPECT_EQ(p_o->getSpeed(), 0.0f);
+  EXPECT_TRUE(env.logHas("speed '1e999' is not a finite number"));
   // The counter cannot wrap past the largest id.
   EXPECT_EQ((new Object)->getId(), INT_MAX);
 }
