@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <SFML/System/Err.hpp>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -44,12 +43,11 @@ TEST_F(SfmlErrorLog, LinesWaitForTheLoopThreadThenGoToTheLogWithItsPrefix) {
   LogManager::getInstance().writeCollectedLines();
   const auto lines = zn_test::splitLines(logText());
   ASSERT_EQ(lines.size(), 2u) << logText();
-  const std::regex line("^[0-9]{2}:[0-9]{2}:[0-9]{2}    0 SFML: An internal call failed: (.*)$");
-  std::smatch parts;
-  ASSERT_TRUE(std::regex_match(lines[0], parts, line)) << lines[0];
-  EXPECT_EQ(parts[1].str(), "first");
-  ASSERT_TRUE(std::regex_match(lines[1], parts, line)) << lines[1];
-  EXPECT_EQ(parts[1].str(), "second");
+  // The log's own prefix: the time of day and a blank, then step 0 in four columns.
+  for (const std::string &line : lines)
+    EXPECT_TRUE(line.size() > 8 && line[2] == ':' && line[5] == ':' && line[8] == ' ') << line;
+  EXPECT_EQ(lines[0].substr(8), "    0 SFML: An internal call failed: first");
+  EXPECT_EQ(lines[1].substr(8), "    0 SFML: An internal call failed: second");
   // Written once only.
   LogManager::getInstance().writeCollectedLines();
   EXPECT_EQ(zn_test::splitLines(logText()).size(), 2u);
@@ -116,7 +114,7 @@ TEST_F(SfmlErrorLog, GameLoopWritesThemEveryFrame) {
   ReportInStepOne reporter;
   zn::GameManager::getInstance().run();
   const std::string text = logText();
-  EXPECT_TRUE(std::regex_search(text, std::regex("    1 SFML: reported in step one\n"))) << text;
+  EXPECT_NE(text.find("    1 SFML: reported in step one\n"), std::string::npos) << text;
 }
 
 } // namespace
