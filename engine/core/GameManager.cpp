@@ -224,6 +224,7 @@ void GameManager::run() {
                              frame_time, static_cast<int>(split / 1000));
       adjust = 0;
     }
+    log_manager.writeCollectedLines();
     step_count++;
   } while (!game_over);
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <SFML/System/Err.hpp>
+
 #include "core/Config.h"
 #include "core/GameManager.h"
 
@@ -12,6 +14,10 @@ LogManager::LogManager()
     : do_flush(false), log_level(0), log_time_string(true), log_step_count(true),
       log_file(nullptr) {
   setType("LogManager");
+  // From here on SFML's reports go through the collector (to standard error until the
+  // log is started).
+  sfmlErrorLines().setOutput(stderr);
+  sf::err().rdbuf(&sfmlErrorLines());
 }
 
 LogManager::~LogManager() {
@@ -48,6 +54,7 @@ int LogManager::startUp() {
     return -1;
   }
   Manager::startUp();
+  sfmlErrorLines().setOutput(nullptr);
   writeHeldLines();
   writeLog(5, "LogManager::startUp(): successfully started.");
   return 0;
@@ -56,6 +63,8 @@ int LogManager::startUp() {
 void LogManager::shutDown() {
   Manager::shutDown();
   writeLog(5, "LogManager::shutDown(): successfully stopped.");
+  writeCollectedLines();
+  sfmlErrorLines().setOutput(stderr);
   if (log_file != nullptr) {
     std::fclose(log_file);
     log_file = nullptr;
@@ -82,6 +91,8 @@ int LogManager::writeLine(const char *fmt, va_list args) {
 int LogManager::writeLog(int level, const char *fmt, ...) {
   if (level > log_level)
     return 0;
+  if (sfmlErrorLines().hasLines())
+    writeCollectedLines();
   va_list args;
   va_start(args, fmt);
   const int result = writeLine(fmt, args);
@@ -90,6 +101,8 @@ int LogManager::writeLog(int level, const char *fmt, ...) {
 }
 
 int LogManager::writeLog(const char *fmt, ...) {
+  if (sfmlErrorLines().hasLines())
+    writeCollectedLines();
   va_list args;
   va_start(args, fmt);
   const int result = writeLine(fmt, args);
@@ -132,6 +145,19 @@ std::string LogManager::getLogfileName() const {
   return logfile_name;
 }
 
+int LogManager::writeLineNow(const char *fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  const int result = writeLine(fmt, args);
+  va_end(args);
+  return result;
+}
+
+void LogManager::writeCollectedLines() {
+  for (const std::string &line : sfmlErrorLines().takeLines())
+    writeLineNow("SFML: %s", line.c_str());
+}
+
 void LogManager::setFlush(bool new_do_flush) {
   do_flush = new_do_flush;
 }
@@ -154,6 +180,11 @@ void LogManager::setLogTimeString(bool on) {
 
 void LogManager::setLogStepCount(bool on) {
   log_step_count = on;
+}
+
+LineCollector &sfmlErrorLines() {
+  static LineCollector *const p_collector = new LineCollector();
+  return *p_collector;
 }
 
 const char *getTimeString() {

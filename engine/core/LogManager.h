@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/LineCollector.h"
 #include "core/Manager.h"
 
 namespace zn {
@@ -40,6 +41,13 @@ public:
   void setFlush(bool do_flush = true);
   bool getFlush() const;
 
+  // Writes to the log, one line each, what SFML reported on its error stream since the
+  // last call. SFML's own threads write to that stream too: their lines wait in a
+  // collector until the game loop's thread calls this (the loop does every frame, and
+  // every other line written first writes these). While the log is not started they go
+  // straight to standard error.
+  void writeCollectedLines();
+
   void setLogLevel(int new_log_level);
   int getLogLevel() const;
   void setLogTimeString(bool on);
@@ -50,6 +58,8 @@ private:
   int writeLine(const char *fmt, va_list args);
   // Writes the held lines to the current target (file or standard error) and forgets them.
   void writeHeldLines();
+  // Writes one line, always, without first writing the collected lines.
+  int writeLineNow(const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 
   bool do_flush;
   int log_level;
@@ -63,5 +73,9 @@ private:
 // The local time of day as "HH:MM:SS" in one static buffer ("(time error)" if
 // the time cannot be read). The next call overwrites it.
 const char *getTimeString();
+
+// The collector behind SFML's error stream for the whole run. It is never destroyed:
+// SFML may still write to that stream while other objects are destroyed at exit.
+LineCollector &sfmlErrorLines();
 
 } // namespace zn

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/LogManager.h"
+#include "resources/AudioDevice.h"
 
 namespace zn {
 
@@ -11,8 +12,14 @@ Music::Music() : label("[Undefined]") {}
 Music::~Music() = default;
 
 int Music::loadMusic(std::string filename) {
-  if (!music.openFromFile(filename))
+  if (!isAudioDeviceAvailable()) {
+    sf::InputSoundFile file;
+    return file.openFromFile(filename) ? 0 : -1;
+  }
+  auto p_new = std::make_unique<sf::Music>();
+  if (!p_new->openFromFile(filename))
     return -1;
+  p_music = std::move(p_new);
   return 0;
 }
 
@@ -25,19 +32,27 @@ std::string Music::getLabel() const {
 
 void Music::play(bool loop) {
   LogManager::getInstance().writeLog(5, "Music::play(): Playing music.");
+  if (!p_music)
+    return;
   // The loop flag goes first: the streaming thread may reach the end of a short piece
   // before a flag set after starting could take effect, and the piece would stop.
-  music.setLoop(loop);
-  music.play();
+  p_music->setLoop(loop);
+  p_music->play();
 }
 
 void Music::stop() {
   LogManager::getInstance().writeLog(5, "Music::stop(): Stopping music.");
-  music.stop();
+  if (p_music)
+    p_music->stop();
+}
+
+void Music::pause() {
+  if (p_music)
+    p_music->pause();
 }
 
 sf::SoundSource::Status Music::getStatus() const {
-  return music.getStatus();
+  return p_music ? p_music->getStatus() : sf::SoundSource::Stopped;
 }
 
 } // namespace zn

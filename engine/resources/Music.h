@@ -1,11 +1,14 @@
 #pragma once
 
 #include <SFML/Audio.hpp>
+#include <memory>
 #include <string>
 
 namespace zn {
 
-// A long piece streamed from its file while it plays.
+// A long piece streamed from its file while it plays. Without an audio device it holds
+// no SFML audio object: it is loaded (the file is checked) and labelled as usual, and
+// playing, stopping and pausing it do nothing.
 class Music {
 public:
   Music();
@@ -14,17 +17,20 @@ public:
   Music(const Music &) = delete;
   Music &operator=(const Music &) = delete;
 
-  // Opens the file for streaming; 0 on success, -1 on failure (no message).
+  // Opens the file for streaming; 0 on success, -1 on failure (no message). Without an
+  // audio device the file is opened and its format read all the same, then closed.
   int loadMusic(std::string filename);
   void setLabel(std::string new_label);
   std::string getLabel() const;
+  // Starts the piece from the beginning (or from where it was paused).
   void play(bool loop = true);
   void stop();
-  // Whether the piece is playing, paused or stopped.
+  void pause();
+  // Whether the piece is playing, paused or stopped (always stopped when silent).
   sf::SoundSource::Status getStatus() const;
 
 private:
-  sf::Music music;
+  std::unique_ptr<sf::Music> p_music;
   std::string label;
 };
 

@@ -4,9 +4,8 @@
 #include <memory>
 #include <utility>
 
-#include <SFML/System/Err.hpp>
-
 #include "core/LogManager.h"
+#include "resources/AudioDevice.h"
 #include "resources/SpriteReader.h"
 
 namespace zn {
@@ -34,9 +33,10 @@ void logSpriteFrames(const Sprite &sprite) {
 } // namespace
 
 ResourceManager::ResourceManager() : sprite_count(0), sound_count(0), music_count(0) {
-  // Sounds write to SFML's error stream when they are destroyed. Touching it here makes
-  // that stream outlive this singleton, whose destructor frees sounds at exit.
-  sf::err();
+  // Sounds may write to SFML's error stream when they are destroyed, and this singleton's
+  // destructor frees them at exit. The log manager, made first here, sets up that stream
+  // with its collector, so both outlive this manager.
+  LogManager::getInstance();
   for (Sprite *&p : p_sprite)
     p = nullptr;
   setType("ResourceManager");
@@ -71,6 +71,9 @@ int ResourceManager::startUp() {
   sprite_count = 0;
   releaseAudio();
   Manager::startUp();
+  if (!isAudioDeviceAvailable())
+    LogManager::getInstance().writeLog(
+        "ResourceManager::startUp(): Warning! No audio device; sounds and music are silent.");
   LogManager::getInstance().writeLog(5, "ResourceManager::startUp(): successfully started.");
   return 0;
 }

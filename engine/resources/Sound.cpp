@@ -1,22 +1,51 @@
 #include "resources/Sound.h"
 
 #include <utility>
+#include <vector>
 
 #include "core/LogManager.h"
+#include "resources/AudioDevice.h"
 
 namespace zn {
+
+namespace {
+
+// Whether the whole file can be read and decoded, without making any audio object.
+bool decodes(const std::string &filename) {
+  sf::InputSoundFile file;
+  if (!file.openFromFile(filename))
+    return false;
+  std::vector<sf::Int16> samples(16384);
+  sf::Uint64 left = file.getSampleCount();
+  while (left > 0) {
+    const sf::Uint64 got = file.read(samples.data(), samples.size());
+    if (got == 0)
+      return false;
+    left -= got < left ? got : left;
+  }
+  return true;
+}
+
+} // namespace
 
 Sound::Sound() : label("[Undefined]") {}
 
 Sound::~Sound() {
   // Detach first so the voice never outlives the samples it plays.
-  sound.resetBuffer();
+  if (p_sound)
+    p_sound->resetBuffer();
 }
 
 int Sound::loadSound(std::string filename) {
-  if (!sound_buffer.loadFromFile(filename))
+  if (!isAudioDeviceAvailable())
+    return decodes(filename) ? 0 : -1;
+  auto p_new_buffer = std::make_unique<sf::SoundBuffer>();
+  if (!p_new_buffer->loadFromFile(filename))
     return -1;
-  sound.setBuffer(sound_buffer);
+  if (!p_sound)
+    p_sound = std::make_unique<sf::Sound>();
+  p_sound->setBuffer(*p_new_buffer);
+  p_sound_buffer = std::move(p_new_buffer);
   return 0;
 }
 
@@ -29,16 +58,24 @@ std::string Sound::getLabel() const {
 
 void Sound::play(bool loop) {
   LogManager::getInstance().writeLog(5, "Sound::play(): Playing sound.");
-  sound.play();
-  sound.setLoop(loop);
+  if (!p_sound)
+    return;
+  p_sound->play();
+  p_sound->setLoop(loop);
 }
 
 void Sound::stop() {
-  sound.stop();
+  if (p_sound)
+    p_sound->stop();
+}
+
+void Sound::pause() {
+  if (p_sound)
+    p_sound->pause();
 }
 
 sf::SoundSource::Status Sound::getStatus() const {
-  return sound.getStatus();
+  return p_sound ? p_sound->getStatus() : sf::SoundSource::Stopped;
 }
 
 } // namespace zn

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <SFML/Audio.hpp>
+#include <memory>
 #include <string>
 
 namespace zn {
 
-// A sound effect held in memory, played on one voice.
+// A sound effect held in memory, played on one voice. Without an audio device it holds
+// no SFML audio object at all: it is loaded (the file is checked) and labelled as usual,
+// and playing, stopping and pausing it do nothing.
 class Sound {
 public:
   Sound();
@@ -14,18 +17,23 @@ public:
   Sound(const Sound &) = delete;
   Sound &operator=(const Sound &) = delete;
 
-  // Loads the whole file; 0 on success, -1 on failure (no message).
+  // Loads the whole file; 0 on success, -1 on failure (no message). Without an audio
+  // device the file is decoded all the same, so a missing or broken file still fails,
+  // but the samples are not kept.
   int loadSound(std::string filename);
   void setLabel(std::string new_label);
   std::string getLabel() const;
+  // Starts the voice from the beginning (or from where it was paused).
   void play(bool loop = false);
   void stop();
-  // Whether the voice is playing, paused or stopped.
+  void pause();
+  // Whether the voice is playing, paused or stopped (always stopped when silent).
   sf::SoundSource::Status getStatus() const;
 
 private:
-  sf::Sound sound;
-  sf::SoundBuffer sound_buffer;
+  // Declared in this order so that the voice goes before its samples.
+  std::unique_ptr<sf::SoundBuffer> p_sound_buffer;
+  std::unique_ptr<sf::Sound> p_sound;
   std::string label;
 };
 

@@ -99,7 +99,9 @@ TEST_F(GameStartUpTest, BannerIsWrittenAtLogLevelZero) {
   const auto lines = zn_test::splitLines(logText());
   std::vector<std::string> messages;
   for (const std::string &line : lines)
-    messages.push_back(line.size() > 14 ? line.substr(14) : line);
+    // What SFML reports (the window's vertical sync, on some drivers) is not the engine's.
+    if (line.size() < 20 || line.compare(14, 6, "SFML: ") != 0)
+      messages.push_back(line.size() > 14 ? line.substr(14) : line);
   EXPECT_EQ(messages,
             (std::vector<std::string>{"****************************************************",
                                       "** Zintar version 4.15 **", "** Game engine started **",

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <thread>
 
 #include "core/LogManager.h"
+#include "resources/AudioDevice.h"
 #include "resources/ResourceManager.h"
 #include "support/TestPaths.h"
 
@@ -153,16 +155,125 @@ TEST_F(Audio, ShutDownStopsSounds) {
   EXPECT_EQ(p_sound, resources.getSound("loop"));
 }
 
-TEST_F(Audio, WithoutAnyDeviceLoadingWorksAndPlayingIsHarmless) {
+namespace {
+
+int countOf(const std::string &text, const std::string &needle) {
+  int count = 0;
+  for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+    count++;
+  return count;
+}
+
+const char *const NO_DEVICE_WARNING =
+    "ResourceManager::startUp(): Warning! No audio device; sounds and music are silent.";
+
+} // namespace
+
+// OpenAL has only a driver that does not exist: no device opens. Loading still works,
+// playing is silent and says nothing, and the log holds the one warning.
+TEST_F(Audio, WithoutAnyDeviceLoadingWorksAndPlayingIsSilent) {
   useNoDevice();
+  ResourceManager &resources = ResourceManager::getInstance();
+  ASSERT_EQ(0, resources.startUp());
+  EXPECT_FALSE(isAudioDeviceAvailable());
+  ASSERT_EQ(0, resources.loadSound(dir + "/tone.wav", "beep"));
+  ASSERT_EQ(0, resources.loadMusic(dir + "/tone.wav", "theme"));
+  Sound *p_sound = resources.getSound("beep");
+  Music *p_music = resources.getMusic("theme");
+  ASSERT_NE(nullptr, p_sound);
+  ASSERT_NE(nullptr, p_music);
+  for (int i = 0; i < 50; i++) {
+    p_sound->play(false);
+    p_music->play(true);
+    EXPECT_EQ(sf::SoundSource::Stopped, p_sound->getStatus());
+    EXPECT_EQ(sf::SoundSource::Stopped, p_music->getStatus());
+    p_sound->pause();
+    p_music->pause();
+    p_sound->stop();
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  resources.shutDown();
+  LogManager::getInstance().writeCollectedLines();
+  const std::string log = readFile(log_path);
+  EXPECT_EQ(1, countOf(log, NO_DEVICE_WARNING)) << log;
+  // Nothing reached SFML's error stream.
+  EXPECT_EQ(0, countOf(log, "SFML:")) << log;
+}
+
+// As if there were no device, while OpenAL would write to a wave file: no SFML audio object
+// is made, so OpenAL never opens its device and the file is never even created.
+TEST_F(Audio, ForcedSilenceMakesNoAudioObject) {
+  useWaveOutput();
+  forceAudioDeviceAvailable(false);
   ResourceManager &resources = ResourceManager::getInstance();
   ASSERT_EQ(0, resources.startUp());
   ASSERT_EQ(0, resources.loadSound(dir + "/tone.wav", "beep"));
   ASSERT_EQ(0, resources.loadMusic(dir + "/tone.wav", "theme"));
   resources.getSound("beep")->play(false);
   resources.getMusic("theme")->play(true);
-  resources.getSound("beep")->stop();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(sf::SoundSource::Stopped, resources.getMusic("theme")->getStatus());
+  struct stat info;
+  EXPECT_NE(0, stat(out_path.c_str(), &info)) << "OpenAL opened its device";
   resources.shutDown();
+  EXPECT_EQ(1, countOf(readFile(log_path), NO_DEVICE_WARNING));
+}
+
+// Whether a device is there or not, the same files load and the same fail: without one
+// the whole file is still read and decoded.
+TEST_F(Audio, BrokenFilesFailWithAndWithoutDevice) {
+  useWaveOutput();
+  const std::string tone = toneWav(0.2);
+  struct Case {
+    const char *name;
+    std::string bytes;
+    bool sound_loads;
+    bool music_loads;
+  };
+  const Case cases[] = {
+      {"good.wav", tone, true, true},
+      {"empty.wav", "", false, false},
+      {"text.wav", "this is not a sound file\n", false, false},
+      {"header-only.wav", tone.substr(0, 44), false, true},
+      // The data chunk promises more samples than the file holds.
+      {"cut.wav", tone.substr(0, tone.size() / 2), false, true},
+  };
+  for (const Case &c : cases)
+    ASSERT_TRUE(writeFile(dir + "/" + c.name, c.bytes));
+  for (bool device : {true, false}) {
+    forceAudioDeviceAvailable(device);
+    for (const Case &c : cases) {
+      Sound sound;
+      Music music;
+      EXPECT_EQ(c.sound_loads ? 0 : -1, sound.loadSound(dir + "/" + c.name))
+          << c.name << (device ? " with" : " without") << " device";
+      EXPECT_EQ(c.music_loads ? 0 : -1, music.loadMusic(dir + "/" + c.name))
+          << c.name << (device ? " with" : " without") << " device";
+    }
+  }
+}
+
+TEST_F(Audio, PauseKeepsThePlaceAndPlayGoesOn) {
+  useWaveOutput();
+  ResourceManager &resources = ResourceManager::getInstance();
+  ASSERT_EQ(0, resources.startUp());
+  ASSERT_EQ(0, resources.loadMusic(dir + "/tone.wav", "theme"));
+  ASSERT_EQ(0, resources.loadSound(dir + "/tone.wav", "beep"));
+  Music *p_music = resources.getMusic("theme");
+  Sound *p_sound = resources.getSound("beep");
+  p_music->play(true);
+  p_sound->play(true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  p_music->pause();
+  p_sound->pause();
+  EXPECT_EQ(sf::SoundSource::Paused, p_music->getStatus());
+  EXPECT_EQ(sf::SoundSource::Paused, p_sound->getStatus());
+  p_music->play(true);
+  p_sound->play(true);
+  EXPECT_EQ(sf::SoundSource::Playing, p_music->getStatus());
+  EXPECT_EQ(sf::SoundSource::Playing, p_sound->getStatus());
+  resources.shutDown();
+  EXPECT_EQ(sf::SoundSource::Stopped, p_music->getStatus());
 }
 
 TEST_F(Audio, LoadFailuresAndLabels) {
