@@ -319,7 +319,7 @@ TEST_F(AnimationDeserialize, AcceptsTheBoundsItDefines) {
   EXPECT_EQ(2147483646, animation.getIndex());
   EXPECT_EQ(2147483646, animation.getSlowdownCount());
   EXPECT_EQ(std::vector<int>({2147483646, 0, 0, 1}), framesShown(animation, 4));
-  EXPECT_EQ(std::string::npos, zn_test::readFile(log_path).find("Warning!"));
+  EXPECT_EQ(std::string::npos, zn_test::readFile(log_path).find("deserialize(): Warning!"));
 }
 
 TEST(AnimationWindow, DrawsTheCurrentFrameOfItsSprite) {

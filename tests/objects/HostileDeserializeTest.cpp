@@ -235,7 +235,8 @@ TEST_F(HostileText, BoundsTheReaderKeepsAreStillAccepted) {
   EXPECT_EQ(5, p_o->getAnimation().getIndex());
   playFrames(2);
   EXPECT_EQ(0, p_o->getAnimation().getIndex());
-  EXPECT_EQ(0, logCount("Warning!"));
+  // The only warning allowed is the machine's own: no audio device.
+  EXPECT_EQ(logCount("No audio device"), logCount("Warning!"));
 }
 
 } // namespace
