@@ -27,10 +27,10 @@
 #include <thread>
 #include <unistd.h>
 
-#include "core/Config.h"
-#include "core/LogManager.h"
-#include "core/Platform.h"
-#include "network/NetworkManager.h"
+#include <zintar/core/Config.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/core/Platform.h>
+#include <zintar/network/NetworkManager.h>
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/LogManager.h"
-#include "resources/ResourceManager.h"
+#include <zintar/core/LogManager.h>
+#include <zintar/resources/ResourceManager.h>
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "core/LogManager.h"
+#include <zintar/core/LogManager.h>
 
 namespace zn_fuzz {
 

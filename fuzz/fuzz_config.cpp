@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "core/Config.h"
+#include <zintar/core/Config.h>
 
 using zn::Config;
 using zn_fuzz::require;

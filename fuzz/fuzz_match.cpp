@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "core/Match.h"
+#include <zintar/core/Match.h>
 
 using zn_fuzz::require;
 

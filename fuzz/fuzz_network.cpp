@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "network/NetworkManager.h"
+#include <zintar/network/NetworkManager.h>
 
 using zn::NetworkManager;
 using zn_fuzz::require;

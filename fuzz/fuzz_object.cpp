@@ -11,15 +11,15 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "core/GameManager.h"
-#include "core/LogManager.h"
-#include "core/Match.h"
-#include "display/DisplayManager.h"
-#include "objects/Animation.h"
-#include "objects/Object.h"
-#include "objects/ViewObject.h"
-#include "resources/ResourceManager.h"
-#include "world/WorldManager.h"
+#include <zintar/core/GameManager.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/core/Match.h>
+#include <zintar/display/DisplayManager.h>
+#include <zintar/objects/Animation.h>
+#include <zintar/objects/Object.h>
+#include <zintar/objects/ViewObject.h>
+#include <zintar/resources/ResourceManager.h>
+#include <zintar/world/WorldManager.h>
 
 using zn_fuzz::require;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "resources/ResourceManager.h"
+#include <zintar/resources/ResourceManager.h>
 
 using zn::ResourceManager;
 using zn_fuzz::require;

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "GameStart.h"
-#include "core/GameManager.h"
-#include "core/LogManager.h"
-#include "effects/Splash.h"
+#include <zintar/core/GameManager.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/effects/Splash.h>
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Config.h"
-#include "core/LogManager.h"
 #include "support/CoreTestSupport.h"
 #include "support/TestPaths.h"
+#include <zintar/core/Config.h>
+#include <zintar/core/LogManager.h>
 
 using zn::Config;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/Config.h"
 #include "support/CoreTestSupport.h"
+#include <zintar/core/Config.h>
 
 using zn::Config;
 

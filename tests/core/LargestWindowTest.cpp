@@ -7,16 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/Config.h"
-#include "core/EventStep.h"
-#include "core/GameManager.h"
-#include "core/LogManager.h"
-#include "display/DisplayManager.h"
-#include "objects/Object.h"
 #include "support/CoreTestSupport.h"
 #include "support/Game2Play.h"
 #include "support/TestPaths.h"
 #include "support/WindowCapture.h"
+#include <zintar/core/Config.h>
+#include <zintar/core/EventStep.h>
+#include <zintar/core/GameManager.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/display/DisplayManager.h>
+#include <zintar/objects/Object.h>
 
 namespace {
 

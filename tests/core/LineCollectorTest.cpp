@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/LineCollector.h"
 #include "support/TestPaths.h"
+#include <zintar/core/LineCollector.h>
 
 using zn::LineCollector;
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <thread>
 
-#include "core/EventStep.h"
-#include "core/GameManager.h"
-#include "core/LogManager.h"
-#include "objects/Object.h"
 #include "support/CoreTestSupport.h"
 #include "support/TestPaths.h"
+#include <zintar/core/EventStep.h>
+#include <zintar/core/GameManager.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/objects/Object.h>
 
 using zn::LogManager;
 

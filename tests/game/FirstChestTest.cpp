@@ -7,10 +7,10 @@
 #include "GameTestObjects.h"
 #include "SwordGuy.h"
 #include "Weapon.h"
-#include "core/Geometry.h"
 #include "support/Game2Sprites.h"
 #include "support/GameHarness.h"
-#include "world/WorldManager.h"
+#include <zintar/core/Geometry.h>
+#include <zintar/world/WorldManager.h>
 
 #include <gtest/gtest.h>
 

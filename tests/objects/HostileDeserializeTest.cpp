@@ -4,16 +4,16 @@
 #include <sstream>
 #include <string>
 
-#include "core/Box.h"
-#include "display/DisplayManager.h"
-#include "objects/EventView.h"
-#include "objects/Object.h"
-#include "objects/ViewObject.h"
-#include "resources/ResourceManager.h"
 #include "support/TestPaths.h"
 #include "support/WindowCapture.h"
 #include "support/XInput.h"
-#include "world/WorldManager.h"
+#include <zintar/core/Box.h>
+#include <zintar/display/DisplayManager.h>
+#include <zintar/objects/EventView.h>
+#include <zintar/objects/Object.h>
+#include <zintar/objects/ViewObject.h>
+#include <zintar/resources/ResourceManager.h>
+#include <zintar/world/WorldManager.h>
 
 using namespace zn;
 

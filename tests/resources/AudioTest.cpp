@@ -7,10 +7,10 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "core/LogManager.h"
-#include "resources/AudioDevice.h"
-#include "resources/ResourceManager.h"
 #include "support/TestPaths.h"
+#include <zintar/core/LogManager.h>
+#include <zintar/resources/AudioDevice.h>
+#include <zintar/resources/ResourceManager.h>
 
 using namespace zn;
 using zn_test::makeTempDir;

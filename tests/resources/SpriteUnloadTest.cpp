@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/LogManager.h"
-#include "resources/ResourceManager.h"
 #include "support/TestPaths.h"
+#include <zintar/core/LogManager.h>
+#include <zintar/resources/ResourceManager.h>
 
 using zn::ResourceManager;
 

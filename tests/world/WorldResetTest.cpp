@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "objects/Object.h"
 #include "support/WorldTestSupport.h"
-#include "world/WorldManager.h"
+#include <zintar/objects/Object.h>
+#include <zintar/world/WorldManager.h>
 
 using zn::Box;
 using zn::Object;

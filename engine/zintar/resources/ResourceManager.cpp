@@ -1,0 +1,233 @@
+#include <zintar/resources/ResourceManager.h>
+
+#include <fstream>
+#include <memory>
+#include <utility>
+
+#include <zintar/core/LogManager.h>
+#include <zintar/resources/AudioDevice.h>
+#include <zintar/resources/SpriteReader.h>
+
+namespace zn {
+
+namespace {
+
+void logNotStarted() {
+  LogManager::getInstance().writeLog("%s not started!", "ResourceManager");
+}
+
+void logSpriteFrames(const Sprite &sprite) {
+  LogManager &log = LogManager::getInstance();
+  if (log.getLogLevel() < 15)
+    return;
+  log.writeLog(15, "Sprite '%s' frames:", sprite.getLabel().c_str());
+  for (int n = 0; n < sprite.getFrameCount(); n++) {
+    log.writeLog(15, "Frame %d:", n + 1);
+    std::string text = sprite.getFrame(n).getString();
+    std::size_t width = static_cast<std::size_t>(sprite.getWidth());
+    for (int j = 0; j < sprite.getHeight(); j++)
+      log.writeLog(15, "\t%s", text.substr(j * width, width).c_str());
+  }
+}
+
+} // namespace
+
+ResourceManager::ResourceManager() : sprite_count(0), sound_count(0), music_count(0) {
+  // Sounds may write to SFML's error stream when they are destroyed, and this singleton's
+  // destructor frees them at exit. The log manager, made first here, sets up that stream
+  // with its collector, so both outlive this manager.
+  LogManager::getInstance();
+  for (Sprite *&p : p_sprite)
+    p = nullptr;
+  setType("ResourceManager");
+}
+
+ResourceManager::~ResourceManager() {
+  // Sprites not released by shutDown are released here.
+  for (int i = 0; i < sprite_count; i++)
+    delete p_sprite[i];
+  sprite_count = 0;
+}
+
+void ResourceManager::releaseAudio() {
+  for (int i = 0; i < sound_count; i++)
+    p_sound[i].reset();
+  sound_count = 0;
+  for (int i = 0; i < music_count; i++)
+    p_music[i].reset();
+  music_count = 0;
+}
+
+ResourceManager &ResourceManager::getInstance() {
+  static ResourceManager instance;
+  return instance;
+}
+
+int ResourceManager::startUp() {
+  if (isStarted()) {
+    LogManager::getInstance().writeLog("ResourceManager::startUp(): Already started.");
+    return 0;
+  }
+  sprite_count = 0;
+  releaseAudio();
+  Manager::startUp();
+  if (!isAudioDeviceAvailable())
+    LogManager::getInstance().writeLog(
+        "ResourceManager::startUp(): Warning! No audio device; sounds and music are silent.");
+  LogManager::getInstance().writeLog(5, "ResourceManager::startUp(): successfully started.");
+  return 0;
+}
+
+void ResourceManager::shutDown() {
+  for (int i = 0; i < sprite_count; i++) {
+    delete p_sprite[i];
+    p_sprite[i] = nullptr;
+  }
+  sprite_count = 0;
+  for (int i = 0; i < sound_count; i++)
+    p_sound[i]->stop();
+  for (int i = 0; i < music_count; i++)
+    p_music[i]->stop();
+  Manager::shutDown();
+  LogManager::getInstance().writeLog(5, "ResourceManager::shutDown(): successfully stopped.");
+}
+
+int ResourceManager::loadSprite(std::string filename, std::string label) {
+  LogManager &log = LogManager::getInstance();
+  if (!isStarted()) {
+    logNotStarted();
+    return -1;
+  }
+  if (sprite_count == MAX_SPRITES) {
+    log.writeLog("ResourceManager::loadSprite(): Error! Cannot add more Sprites (max is %d).",
+                 MAX_SPRITES);
+    log.writeLog("ResourceManager::loadSprite(): Sprite '%s' not loaded.", label.c_str());
+    return -1;
+  }
+  log.writeLog("ResourceManager::loadSprite(): Loading sprite '%s'.", filename.c_str());
+  std::ifstream file(filename, std::ios::in | std::ios::binary);
+  if (!file.is_open()) {
+    log.writeLog("ResourceManager::loadSprite(): Error! Cannot open file '%s'.", filename.c_str());
+    log.writeLog("ResourceManager::loadSprite(): Sprite '%s' not loaded.", label.c_str());
+    return -1;
+  }
+  log.writeLog(1, "ResourceManager::loadSprite(): Opened file '%s'.", filename.c_str());
+
+  Sprite *p_new = SpriteReader(file).readSprite().release();
+  if (p_new == nullptr) {
+    log.writeLog("ResourceManager::loadSprite(): Sprite '%s' not loaded.", label.c_str());
+    return -1;
+  }
+  p_new->setLabel(label);
+  p_sprite[sprite_count] = p_new;
+  sprite_count++;
+  logSpriteFrames(*p_new);
+  log.writeLog("ResourceManager::loadSprite(): Sprite '%s' loaded.", label.c_str());
+  return 0;
+}
+
+Sprite *ResourceManager::getSprite(std::string label) const {
+  LogManager &log = LogManager::getInstance();
+  log.writeLog(5, "ResourceManager::getSprite(): Looking for sprite '%s'.", label.c_str());
+  for (int i = 0; i < sprite_count; i++) {
+    if (p_sprite[i]->getLabel() == label)
+      return p_sprite[i];
+  }
+  log.writeLog("ResourceManager::getSprite(): Warning! Sprite '%s' not found.", label.c_str());
+  return nullptr;
+}
+
+int ResourceManager::loadSound(std::string filename, std::string label) {
+  LogManager &log = LogManager::getInstance();
+  if (!isStarted()) {
+    logNotStarted();
+    return -1;
+  }
+  if (sound_count == MAX_SOUNDS) {
+    log.writeLog("ResourceManager::loadSound(): Error! Unable to add more sounds (max is %d).",
+                 MAX_SOUNDS);
+    return -1;
+  }
+  auto p_new = std::make_unique<Sound>();
+  if (p_new->loadSound(filename) != 0) {
+    log.writeLog("ResourceManager::loadSound(): Error! Cannot load sound from file '%s'.",
+                 filename.c_str());
+    return -1;
+  }
+  p_new->setLabel(label);
+  p_sound[sound_count] = std::move(p_new);
+  log.writeLog(1, "ResourceManager::loadSound(): Sound '%s' successfully loaded.", label.c_str());
+  sound_count++;
+  return 0;
+}
+
+Sound *ResourceManager::getSound(std::string label) {
+  LogManager &log = LogManager::getInstance();
+  log.writeLog(5, "ResourceManager::getSound(): Looking for sound '%s'.", label.c_str());
+  for (int i = 0; i < sound_count; i++) {
+    if (p_sound[i]->getLabel() == label)
+      return p_sound[i].get();
+  }
+  log.writeLog("ResourceManager::getSound(): Warning! Sound '%s' not found.", label.c_str());
+  return nullptr;
+}
+
+int ResourceManager::loadMusic(std::string filename, std::string label) {
+  LogManager &log = LogManager::getInstance();
+  if (!isStarted()) {
+    logNotStarted();
+    return -1;
+  }
+  if (music_count == MAX_MUSICS) {
+    log.writeLog("ResourceManager::loadMusic(): Error! Unable to add more musics (max is %d).",
+                 MAX_MUSICS);
+    return -1;
+  }
+  if (label.empty()) {
+    log.writeLog("ResourceManager::loadMusic(): Error! Must provide label for music.");
+    return -1;
+  }
+  auto p_new = std::make_unique<Music>();
+  if (p_new->loadMusic(filename) != 0) {
+    log.writeLog("ResourceManager::loadmusic(): Error! Cannot load music from file '%s'.",
+                 filename.c_str());
+    return -1;
+  }
+  p_new->setLabel(label);
+  p_music[music_count] = std::move(p_new);
+  log.writeLog(1, "ResourceManager::loadMusic(): Music '%s' successfully loaded.", label.c_str());
+  music_count++;
+  return 0;
+}
+
+Music *ResourceManager::getMusic(std::string label) {
+  LogManager &log = LogManager::getInstance();
+  log.writeLog(5, "ResourceManager::getMusic(): Looking for music '%s'.", label.c_str());
+  for (int i = 0; i < music_count; i++) {
+    if (p_music[i]->getLabel() == label)
+      return p_music[i].get();
+  }
+  log.writeLog("ResourceManager::getMusic(): Warning! Music '%s' not found.", label.c_str());
+  return nullptr;
+}
+
+int ResourceManager::getSpriteCount() const {
+  return sprite_count;
+}
+int ResourceManager::getSoundCount() const {
+  return sound_count;
+}
+int ResourceManager::getMusicCount() const {
+  return music_count;
+}
+
+void ResourceManager::unloadAllSprites() {
+  for (int i = 0; i < sprite_count; i++) {
+    delete p_sprite[i];
+    p_sprite[i] = nullptr;
+  }
+  sprite_count = 0;
+  LogManager::getInstance().writeLog(5, "ResourceManager::unloadAllSprites(): done.");
+}
+
+} // namespace zn
