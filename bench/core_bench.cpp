@@ -16,13 +16,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/Event.h"
-#include "core/EventStep.h"
-#include "core/GameManager.h"
-#include "core/LogManager.h"
-#include "core/Platform.h"
-#include "objects/Object.h"
-#include "world/WorldManager.h"
+#include <zintar/core/Event.h>
+#include <zintar/core/EventStep.h>
+#include <zintar/core/GameManager.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/core/Platform.h>
+#include <zintar/objects/Object.h>
+#include <zintar/world/WorldManager.h>
 
 namespace {
 

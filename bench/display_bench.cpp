@@ -14,9 +14,9 @@
 #include <ctime>
 #include <string>
 
-#include "core/Config.h"
-#include "core/LogManager.h"
-#include "display/DisplayManager.h"
+#include <zintar/core/Config.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/display/DisplayManager.h>
 
 namespace {
 

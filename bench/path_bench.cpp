@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "core/Box.h"
-#include "core/LogManager.h"
-#include "core/Vector.h"
-#include "objects/EventPath.h"
-#include "objects/Object.h"
-#include "objects/PathFind.h"
-#include "objects/PathManager.h"
-#include "world/WorldManager.h"
+#include <zintar/core/Box.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/core/Vector.h>
+#include <zintar/objects/EventPath.h>
+#include <zintar/objects/Object.h>
+#include <zintar/objects/PathFind.h>
+#include <zintar/objects/PathManager.h>
+#include <zintar/world/WorldManager.h>
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "EventLife.h"
 #include "SwordGuy.h"
-#include "core/EventCollision.h"
-#include "core/EventStep.h"
-#include "world/WorldManager.h"
+#include <zintar/core/EventCollision.h>
+#include <zintar/core/EventStep.h>
+#include <zintar/world/WorldManager.h>
 
 AttackGuy::AttackGuy(const zn::Object *p_player, Weapon *p_weapon, int new_lives)
     : time_to_live(10), counting(true), weapon(p_weapon), attack(0), lives(new_lives) {

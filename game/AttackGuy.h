@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Weapon.h"
-#include "objects/Object.h"
+#include <zintar/objects/Object.h>
 
 // The knight's sword stroke: lasts 10 steps, then turns back into a SwordGuy.
 class AttackGuy : public zn::Object {

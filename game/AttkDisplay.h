@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objects/ViewObject.h"
+#include <zintar/objects/ViewObject.h>
 
 // Shows the attack of the last weapon announced by a "weapon" event.
 class AttkDisplay : public zn::ViewObject {

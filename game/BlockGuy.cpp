@@ -2,8 +2,8 @@
 
 #include "EventLife.h"
 #include "SwordGuy.h"
-#include "display/EventKeyboard.h"
-#include "world/WorldManager.h"
+#include <zintar/display/EventKeyboard.h>
+#include <zintar/world/WorldManager.h>
 
 BlockGuy::BlockGuy(const zn::Object *p_player, Weapon *p_weapon, int new_lives)
     : weapon(p_weapon), lives(new_lives) {

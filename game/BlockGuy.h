@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Weapon.h"
-#include "objects/Object.h"
+#include <zintar/objects/Object.h>
 
 // The knight's block: held until B is released, then turns back into a SwordGuy.
 class BlockGuy : public zn::Object {

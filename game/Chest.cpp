@@ -5,8 +5,8 @@
 #include "GenEnemies.h"
 #include "RoomRegistry.h"
 #include "Weapon.h"
-#include "core/EventCollision.h"
-#include "world/WorldManager.h"
+#include <zintar/core/EventCollision.h>
+#include <zintar/world/WorldManager.h>
 
 #include <cstdlib>
 #include <ctime>

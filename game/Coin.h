@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Vector.h"
-#include "objects/Object.h"
+#include <zintar/core/Vector.h>
+#include <zintar/objects/Object.h>
 
 // A coin worth 5 points. A room coin is placed in the room and removed when it leaves the
 // world; a dropped coin lies where an enemy died until the player picks it up.

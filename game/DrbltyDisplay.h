@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objects/ViewObject.h"
+#include <zintar/objects/ViewObject.h>
 
 // Shows the durability of the last weapon announced by a "weapon" event.
 class DrbltyDisplay : public zn::ViewObject {

@@ -5,13 +5,13 @@
 #include "EventMoved.h"
 #include "EventWeapon.h"
 #include "Weapon.h"
-#include "core/EventCollision.h"
-#include "core/EventOut.h"
-#include "core/EventStep.h"
-#include "core/LogManager.h"
-#include "effects/Particle.h"
-#include "resources/ResourceManager.h"
-#include "world/WorldManager.h"
+#include <zintar/core/EventCollision.h>
+#include <zintar/core/EventOut.h>
+#include <zintar/core/EventStep.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/effects/Particle.h>
+#include <zintar/resources/ResourceManager.h>
+#include <zintar/world/WorldManager.h>
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Vector.h"
-#include "objects/Object.h"
+#include <zintar/core/Vector.h>
+#include <zintar/objects/Object.h>
 
 class AttackGuy;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Event.h"
+#include <zintar/core/Event.h>
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Event.h"
-#include "core/Vector.h"
+#include <zintar/core/Event.h>
+#include <zintar/core/Vector.h>
 
 #include <string>
 

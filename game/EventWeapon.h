@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Weapon.h"
-#include "core/Event.h"
+#include <zintar/core/Event.h>
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "Fireball.h"
 
-#include "core/EventCollision.h"
-#include "core/EventStep.h"
-#include "effects/Particle.h"
-#include "world/WorldManager.h"
+#include <zintar/core/EventCollision.h>
+#include <zintar/core/EventStep.h>
+#include <zintar/effects/Particle.h>
+#include <zintar/world/WorldManager.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Vector.h"
-#include "objects/Object.h"
+#include <zintar/core/Vector.h>
+#include <zintar/objects/Object.h>
 
 // A skull's shot: flies at speed 1, costs the player a life, is turned back by a block and
 // destroys the first skull it touches. It is removed once it has left the world heading away.

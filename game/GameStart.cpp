@@ -9,10 +9,10 @@
 #include "Points.h"
 #include "RoomRegistry.h"
 #include "SwordGuy.h"
-#include "core/GameManager.h"
-#include "display/EventKeyboard.h"
-#include "effects/Pause.h"
-#include "resources/ResourceManager.h"
+#include <zintar/core/GameManager.h>
+#include <zintar/display/EventKeyboard.h>
+#include <zintar/effects/Pause.h>
+#include <zintar/resources/ResourceManager.h>
 
 #include <string>
 

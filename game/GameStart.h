@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objects/ViewObject.h"
+#include <zintar/objects/ViewObject.h>
 
 // The start screen: shows the title and waits for P (play) or Q (quit).
 class GameStart : public zn::ViewObject {

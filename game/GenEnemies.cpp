@@ -1,16 +1,16 @@
 #include "GenEnemies.h"
 
-#include "core/EventCollision.h"
+#include <zintar/core/EventCollision.h>
 
 #include "Bat.h"
 #include "Knight.h"
 #include "RoomRegistry.h"
 #include "Skull.h"
-#include "core/LogManager.h"
-#include "objects/Object.h"
-#include "world/ObjectList.h"
-#include "world/ObjectListIterator.h"
-#include "world/WorldManager.h"
+#include <zintar/core/LogManager.h>
+#include <zintar/objects/Object.h>
+#include <zintar/world/ObjectList.h>
+#include <zintar/world/ObjectListIterator.h>
+#include <zintar/world/WorldManager.h>
 
 #include <cstdlib>
 

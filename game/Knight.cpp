@@ -1,8 +1,8 @@
 #include "Knight.h"
 
 #include "GenEnemies.h"
-#include "core/EventCollision.h"
-#include "core/LogManager.h"
+#include <zintar/core/EventCollision.h>
+#include <zintar/core/LogManager.h>
 
 Knight::Knight() {
   setSprite("knight");

@@ -3,9 +3,9 @@
 #include "EventLife.h"
 #include "EventLifeLost.h"
 #include "LifeGetSprite.h"
-#include "core/EventStep.h"
-#include "resources/ResourceManager.h"
-#include "world/WorldManager.h"
+#include <zintar/core/EventStep.h>
+#include <zintar/resources/ResourceManager.h>
+#include <zintar/world/WorldManager.h>
 
 namespace {
 const int FLASH_STEPS = 15;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objects/ViewObject.h"
+#include <zintar/objects/ViewObject.h>
 
 class LifeGetSprite;
 

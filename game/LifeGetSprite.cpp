@@ -1,6 +1,6 @@
 #include "LifeGetSprite.h"
 
-#include "world/WorldManager.h"
+#include <zintar/world/WorldManager.h>
 
 LifeGetSprite::LifeGetSprite() {
   setAltitude(4);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objects/Object.h"
+#include <zintar/objects/Object.h>
 
 // The big "life" picture in the middle of the world, shown while a life is gained.
 class LifeGetSprite : public zn::Object {

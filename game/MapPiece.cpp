@@ -1,7 +1,7 @@
 #include "MapPiece.h"
 
 #include "Collidable.h"
-#include "world/WorldManager.h"
+#include <zintar/world/WorldManager.h>
 
 #include <cstdlib>
 #include <ctime>

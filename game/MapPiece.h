@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objects/Object.h"
+#include <zintar/objects/Object.h>
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 
 #include "EventCoin.h"
 #include "EventLife.h"
-#include "core/EventStep.h"
-#include "world/WorldManager.h"
+#include <zintar/core/EventStep.h>
+#include <zintar/world/WorldManager.h>
 
 Points::Points() : life_armed(true) {
   setLocation(zn::TOP_LEFT);

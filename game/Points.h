@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objects/ViewObject.h"
+#include <zintar/objects/ViewObject.h>
 
 // The score at the top left. Each coin adds 5; reaching a multiple of 25 gives one life.
 class Points : public zn::ViewObject {

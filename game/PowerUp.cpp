@@ -2,11 +2,11 @@
 
 #include "EventPowerUp.h"
 #include "GenEnemies.h"
-#include "core/EventCollision.h"
-#include "core/EventOut.h"
-#include "effects/Particle.h"
-#include "resources/ResourceManager.h"
-#include "world/WorldManager.h"
+#include <zintar/core/EventCollision.h>
+#include <zintar/core/EventOut.h>
+#include <zintar/effects/Particle.h>
+#include <zintar/resources/ResourceManager.h>
+#include <zintar/world/WorldManager.h>
 
 #include <cstdlib>
 #include <ctime>

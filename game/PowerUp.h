@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objects/Object.h"
+#include <zintar/objects/Object.h>
 
 // Raises or lowers the attack or the durability of the player's sword by 1 to 5.
 class PowerUp : public zn::Object {

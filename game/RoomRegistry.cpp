@@ -4,7 +4,7 @@
 #include "Coin.h"
 #include "MapPiece.h"
 #include "PowerUp.h"
-#include "core/LogManager.h"
+#include <zintar/core/LogManager.h>
 
 #include <cstdlib>
 #include <ctime>

@@ -3,8 +3,8 @@
 #include "EventMoved.h"
 #include "Fireball.h"
 #include "GenEnemies.h"
-#include "core/EventStep.h"
-#include "core/LogManager.h"
+#include <zintar/core/EventStep.h>
+#include <zintar/core/LogManager.h>
 
 Skull::Skull() : fire_countdown(150), fire_slowdown(150), player_pos(0, 0) {
   setSprite("skull");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Enemy.h"
-#include "core/Vector.h"
+#include <zintar/core/Vector.h>
 
 // A still enemy that fires a fireball at the player's last known position every 75 frames.
 // Only its own fireball, sent back by a block, destroys it.

@@ -15,16 +15,16 @@
 #include "MapPiece.h"
 #include "PowerUp.h"
 #include "RoomRegistry.h"
-#include "core/EventCollision.h"
-#include "core/EventOut.h"
-#include "core/EventStep.h"
-#include "core/GameManager.h"
-#include "core/LogManager.h"
-#include "display/EventKeyboard.h"
-#include "resources/Music.h"
-#include "resources/ResourceManager.h"
-#include "resources/Sound.h"
-#include "world/WorldManager.h"
+#include <zintar/core/EventCollision.h>
+#include <zintar/core/EventOut.h>
+#include <zintar/core/EventStep.h>
+#include <zintar/core/GameManager.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/display/EventKeyboard.h>
+#include <zintar/resources/Music.h>
+#include <zintar/resources/ResourceManager.h>
+#include <zintar/resources/Sound.h>
+#include <zintar/world/WorldManager.h>
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Weapon.h"
-#include "core/Vector.h"
-#include "objects/Object.h"
+#include <zintar/core/Vector.h>
+#include <zintar/objects/Object.h>
 
 namespace zn {
 class EventKeyboard;

@@ -1,9 +1,9 @@
 // Torv: a dungeon crawl through a chain of corridor rooms, on the Zintar engine.
 
 #include "GameStart.h"
-#include "core/GameManager.h"
-#include "core/LogManager.h"
-#include "effects/Splash.h"
+#include <zintar/core/GameManager.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/effects/Splash.h>
 
 int main() {
   zn::GameManager &game_manager = zn::GameManager::getInstance();

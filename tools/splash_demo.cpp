@@ -4,16 +4,16 @@
 // steps of the second screen, so it can run unattended.
 #include <cstdlib>
 
-#include "core/EventStep.h"
-#include "core/GameManager.h"
-#include "core/LogManager.h"
-#include "display/EventKeyboard.h"
-#include "effects/Pause.h"
-#include "effects/Splash.h"
-#include "objects/EventView.h"
-#include "objects/Object.h"
-#include "objects/ViewObject.h"
-#include "world/WorldManager.h"
+#include <zintar/core/EventStep.h>
+#include <zintar/core/GameManager.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/display/EventKeyboard.h>
+#include <zintar/effects/Pause.h>
+#include <zintar/effects/Splash.h>
+#include <zintar/objects/EventView.h>
+#include <zintar/objects/Object.h>
+#include <zintar/objects/ViewObject.h>
+#include <zintar/world/WorldManager.h>
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "core/Config.h"
-#include "core/LogManager.h"
-#include "core/Match.h"
 #include "support/CoreTestSupport.h"
 #include "support/TestPaths.h"
+#include <zintar/core/Config.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/core/Match.h>
 
 using zn::Config;
 

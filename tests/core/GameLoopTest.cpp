@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 #include <map>
 
-#include "core/Config.h"
-#include "core/EventStep.h"
-#include "core/GameManager.h"
-#include "core/LogManager.h"
-#include "objects/Object.h"
 #include "support/CoreTestSupport.h"
 #include "support/TestPaths.h"
+#include <zintar/core/Config.h>
+#include <zintar/core/EventStep.h>
+#include <zintar/core/GameManager.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/objects/Object.h>
 
 using zn::GameManager;
 

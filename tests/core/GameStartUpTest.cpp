@@ -2,21 +2,21 @@
 #include <ctime>
 #include <gtest/gtest.h>
 
-#include "core/Config.h"
-#include "core/EventStep.h"
-#include "core/GameManager.h"
-#include "core/LogManager.h"
-#include "display/DisplayManager.h"
-#include "display/InputManager.h"
-#include "network/EventNetwork.h"
-#include "network/NetworkManager.h"
-#include "objects/Object.h"
-#include "objects/PathManager.h"
-#include "resources/ResourceManager.h"
 #include "support/CoreTestSupport.h"
 #include "support/NetTestClient.h"
 #include "support/TestPaths.h"
-#include "world/WorldManager.h"
+#include <zintar/core/Config.h>
+#include <zintar/core/EventStep.h>
+#include <zintar/core/GameManager.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/display/DisplayManager.h>
+#include <zintar/display/InputManager.h>
+#include <zintar/network/EventNetwork.h>
+#include <zintar/network/NetworkManager.h>
+#include <zintar/objects/Object.h>
+#include <zintar/objects/PathManager.h>
+#include <zintar/resources/ResourceManager.h>
+#include <zintar/world/WorldManager.h>
 
 using zn::GameManager;
 

@@ -1,14 +1,14 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "core/Box.h"
-#include "core/Geometry.h"
-#include "core/LogManager.h"
-#include "core/Vector.h"
-#include "objects/Object.h"
 #include "support/CoreTestSupport.h"
 #include "support/TestPaths.h"
-#include "world/WorldManager.h"
+#include <zintar/core/Box.h>
+#include <zintar/core/Geometry.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/core/Vector.h>
+#include <zintar/objects/Object.h>
+#include <zintar/world/WorldManager.h>
 
 using zn::Box;
 using zn::Vector;

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <regex>
 
-#include "core/Config.h"
-#include "core/LogManager.h"
 #include "support/CoreTestSupport.h"
 #include "support/TestPaths.h"
+#include <zintar/core/Config.h>
+#include <zintar/core/LogManager.h>
 
 using zn::LogManager;
 

@@ -1,19 +1,19 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "core/Event.h"
-#include "core/EventCollision.h"
-#include "core/EventOut.h"
-#include "core/EventStep.h"
-#include "core/GameManager.h"
-#include "core/LogManager.h"
-#include "core/Manager.h"
-#include "objects/Object.h"
 #include "support/CoreTestSupport.h"
 #include "support/TestPaths.h"
-#include "world/ObjectList.h"
-#include "world/ObjectListIterator.h"
-#include "world/WorldManager.h"
+#include <zintar/core/Event.h>
+#include <zintar/core/EventCollision.h>
+#include <zintar/core/EventOut.h>
+#include <zintar/core/EventStep.h>
+#include <zintar/core/GameManager.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/core/Manager.h>
+#include <zintar/objects/Object.h>
+#include <zintar/world/ObjectList.h>
+#include <zintar/world/ObjectListIterator.h>
+#include <zintar/world/WorldManager.h>
 
 namespace {
 

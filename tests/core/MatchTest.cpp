@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/LogManager.h"
-#include "core/Match.h"
 #include "support/CoreTestSupport.h"
 #include "support/TestPaths.h"
+#include <zintar/core/LogManager.h>
+#include <zintar/core/Match.h>
 
 using zn::match;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/Clock.h"
-#include "core/Platform.h"
 #include "support/CoreTestSupport.h"
+#include <zintar/core/Clock.h>
+#include <zintar/core/Platform.h>
 
 namespace platform = zn::platform;
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "core/Config.h"
-#include "core/LogManager.h"
-#include "display/DisplayManager.h"
 #include "support/TestPaths.h"
 #include "support/WindowCapture.h"
+#include <zintar/core/Config.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/display/DisplayManager.h>
 
 using namespace zn;
 using zn_test::captureWindow;

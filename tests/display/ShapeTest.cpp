@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "core/Config.h"
-#include "core/LogManager.h"
-#include "display/DisplayManager.h"
-#include "display/Shape.h"
 #include "support/TestPaths.h"
 #include "support/WindowCapture.h"
+#include <zintar/core/Config.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/display/DisplayManager.h>
+#include <zintar/display/Shape.h>
 
 using namespace zn;
 using zn_test::captureWindow;

@@ -1,9 +1,9 @@
 // Fireworks: double step handling, falling motion and the trail they leave.
 
-#include "effects/Firework.h"
-#include "effects/Particle.h"
-#include "objects/Object.h"
 #include "support/GameHarness.h"
+#include <zintar/effects/Firework.h>
+#include <zintar/effects/Particle.h>
+#include <zintar/objects/Object.h>
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Particles and the effect clouds of addParticles, in a headless world driven frame by frame.
 
-#include "effects/Particle.h"
-#include "core/LogManager.h"
-#include "core/Vector.h"
-#include "effects/Firework.h"
-#include "objects/Object.h"
 #include "support/GameHarness.h"
-#include "world/WorldManager.h"
+#include <zintar/core/LogManager.h>
+#include <zintar/core/Vector.h>
+#include <zintar/effects/Firework.h>
+#include <zintar/effects/Particle.h>
+#include <zintar/objects/Object.h>
+#include <zintar/world/WorldManager.h>
 
 #include <gtest/gtest.h>
 

@@ -7,20 +7,20 @@
 #include <thread>
 #include <vector>
 
-#include "core/Config.h"
-#include "core/EventStep.h"
-#include "core/GameManager.h"
-#include "core/LogManager.h"
-#include "display/DisplayManager.h"
-#include "display/EventKeyboard.h"
-#include "display/InputManager.h"
-#include "effects/Pause.h"
-#include "objects/Object.h"
 #include "support/CoreTestSupport.h"
 #include "support/TestPaths.h"
 #include "support/WindowCapture.h"
 #include "support/XInput.h"
-#include "world/WorldManager.h"
+#include <zintar/core/Config.h>
+#include <zintar/core/EventStep.h>
+#include <zintar/core/GameManager.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/display/DisplayManager.h>
+#include <zintar/display/EventKeyboard.h>
+#include <zintar/display/InputManager.h>
+#include <zintar/effects/Pause.h>
+#include <zintar/objects/Object.h>
+#include <zintar/world/WorldManager.h>
 
 using namespace zn;
 

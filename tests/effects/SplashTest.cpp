@@ -5,24 +5,24 @@
 #include <string>
 #include <vector>
 
-#include "core/Config.h"
-#include "core/EventStep.h"
-#include "core/GameManager.h"
-#include "core/LogManager.h"
-#include "display/DisplayManager.h"
-#include "display/EventKeyboard.h"
-#include "display/InputManager.h"
-#include "effects/Splash.h"
-#include "effects/SplashZintar.h"
-#include "objects/Object.h"
-#include "resources/Frame.h"
-#include "resources/Sprite.h"
 #include "support/CoreTestSupport.h"
 #include "support/TestPaths.h"
 #include "support/XInput.h"
-#include "world/ObjectList.h"
-#include "world/ObjectListIterator.h"
-#include "world/WorldManager.h"
+#include <zintar/core/Config.h>
+#include <zintar/core/EventStep.h>
+#include <zintar/core/GameManager.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/display/DisplayManager.h>
+#include <zintar/display/EventKeyboard.h>
+#include <zintar/display/InputManager.h>
+#include <zintar/effects/Splash.h>
+#include <zintar/effects/SplashZintar.h>
+#include <zintar/objects/Object.h>
+#include <zintar/resources/Frame.h>
+#include <zintar/resources/Sprite.h>
+#include <zintar/world/ObjectList.h>
+#include <zintar/world/ObjectListIterator.h>
+#include <zintar/world/WorldManager.h>
 
 using namespace zn;
 

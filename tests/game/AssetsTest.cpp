@@ -3,15 +3,15 @@
 // walls, and the sounds are short, clean WAV files while the music loops without a
 // click.
 
-#include "core/Box.h"
-#include "core/Geometry.h"
-#include "core/LogManager.h"
-#include "core/Vector.h"
-#include "resources/Frame.h"
-#include "resources/ResourceManager.h"
-#include "resources/Sprite.h"
 #include "support/GameHarness.h"
 #include "support/TestPaths.h"
+#include <zintar/core/Box.h>
+#include <zintar/core/Geometry.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/core/Vector.h>
+#include <zintar/resources/Frame.h>
+#include <zintar/resources/ResourceManager.h>
+#include <zintar/resources/Sprite.h>
 
 #include <SFML/Audio/InputSoundFile.hpp>
 #include <gtest/gtest.h>

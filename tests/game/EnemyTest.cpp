@@ -14,14 +14,14 @@
 #include "RoomRegistry.h"
 #include "Skull.h"
 #include "Weapon.h"
-#include "core/EventCollision.h"
-#include "core/GameManager.h"
-#include "core/LogManager.h"
-#include "effects/Particle.h"
-#include "objects/Object.h"
 #include "support/Game2Sprites.h"
 #include "support/GameHarness.h"
-#include "world/WorldManager.h"
+#include <zintar/core/EventCollision.h>
+#include <zintar/core/GameManager.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/effects/Particle.h>
+#include <zintar/objects/Object.h>
+#include <zintar/world/WorldManager.h>
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 #include "MapPiece.h"
 #include "RoomRegistry.h"
 #include "SwordGuy.h"
-#include "core/EventStep.h"
-#include "core/GameManager.h"
-#include "objects/ViewObject.h"
-#include "resources/ResourceManager.h"
 #include "support/GameHarness.h"
+#include <zintar/core/EventStep.h>
+#include <zintar/core/GameManager.h>
+#include <zintar/objects/ViewObject.h>
+#include <zintar/resources/ResourceManager.h>
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "EventMoved.h"
 #include "EventWeapon.h"
-#include "objects/Object.h"
 #include "support/GameHarness.h"
+#include <zintar/objects/Object.h>
 
 #include <string>
 #include <vector>

@@ -12,11 +12,11 @@
 #include "LifeGetSprite.h"
 #include "Points.h"
 #include "Weapon.h"
-#include "core/GameManager.h"
-#include "core/LogManager.h"
-#include "objects/EventView.h"
 #include "support/GameHarness.h"
-#include "world/WorldManager.h"
+#include <zintar/core/GameManager.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/objects/EventView.h>
+#include <zintar/world/WorldManager.h>
 
 #include <gtest/gtest.h>
 

@@ -13,13 +13,13 @@
 #include "RoomRegistry.h"
 #include "SwordGuy.h"
 #include "Weapon.h"
-#include "core/EventCollision.h"
-#include "core/EventOut.h"
-#include "core/LogManager.h"
-#include "effects/Particle.h"
 #include "support/Game2Sprites.h"
 #include "support/GameHarness.h"
-#include "world/WorldManager.h"
+#include <zintar/core/EventCollision.h>
+#include <zintar/core/EventOut.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/effects/Particle.h>
+#include <zintar/world/WorldManager.h>
 
 #include <gtest/gtest.h>
 

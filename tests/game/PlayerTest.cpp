@@ -15,11 +15,11 @@
 #include "PowerUp.h"
 #include "RoomRegistry.h"
 #include "SwordGuy.h"
-#include "core/EventCollision.h"
-#include "core/GameManager.h"
-#include "core/LogManager.h"
 #include "support/GameHarness.h"
-#include "world/WorldManager.h"
+#include <zintar/core/EventCollision.h>
+#include <zintar/core/GameManager.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/world/WorldManager.h>
 
 #include <gtest/gtest.h>
 

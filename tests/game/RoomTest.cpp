@@ -8,12 +8,12 @@
 #include "MapPiece.h"
 #include "RoomRegistry.h"
 #include "SwordGuy.h"
-#include "core/EventOut.h"
-#include "core/GameManager.h"
-#include "objects/Animation.h"
-#include "resources/ResourceManager.h"
-#include "resources/Sprite.h"
 #include "support/GameHarness.h"
+#include <zintar/core/EventOut.h>
+#include <zintar/core/GameManager.h>
+#include <zintar/objects/Animation.h>
+#include <zintar/resources/ResourceManager.h>
+#include <zintar/resources/Sprite.h>
 
 #include <gtest/gtest.h>
 

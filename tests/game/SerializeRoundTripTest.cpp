@@ -22,14 +22,14 @@
 #include "Skull.h"
 #include "SwordGuy.h"
 #include "Weapon.h"
-#include "core/LogManager.h"
-#include "effects/Particle.h"
-#include "objects/Object.h"
-#include "objects/Path.h"
-#include "objects/ViewObject.h"
-#include "resources/ResourceManager.h"
-#include "resources/Sprite.h"
 #include "support/GameHarness.h"
+#include <zintar/core/LogManager.h>
+#include <zintar/effects/Particle.h>
+#include <zintar/objects/Object.h>
+#include <zintar/objects/Path.h>
+#include <zintar/objects/ViewObject.h>
+#include <zintar/resources/ResourceManager.h>
+#include <zintar/resources/Sprite.h>
 
 #include <gtest/gtest.h>
 

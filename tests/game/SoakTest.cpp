@@ -2,13 +2,13 @@
 
 #include "GameStart.h"
 #include "RoomRegistry.h"
-#include "core/GameManager.h"
-#include "core/LogManager.h"
-#include "display/EventKeyboard.h"
 #include "support/GameHarness.h"
-#include "world/ObjectList.h"
-#include "world/SceneGraph.h"
-#include "world/WorldManager.h"
+#include <zintar/core/GameManager.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/display/EventKeyboard.h>
+#include <zintar/world/ObjectList.h>
+#include <zintar/world/SceneGraph.h>
+#include <zintar/world/WorldManager.h>
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/LogManager.h"
-#include "network/EventNetwork.h"
-#include "network/NetworkManager.h"
 #include "support/TestPaths.h"
+#include <zintar/core/LogManager.h>
+#include <zintar/network/EventNetwork.h>
+#include <zintar/network/NetworkManager.h>
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/LogManager.h"
-#include "network/EventNetwork.h"
-#include "network/NetworkManager.h"
-#include "objects/Object.h"
 #include "support/NetTestClient.h"
 #include "support/TestPaths.h"
+#include <zintar/core/LogManager.h>
+#include <zintar/network/EventNetwork.h>
+#include <zintar/network/NetworkManager.h>
+#include <zintar/objects/Object.h>
 
 namespace net_test {
 

@@ -10,14 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/EventStep.h"
-#include "core/GameManager.h"
-#include "core/LogManager.h"
-#include "network/EventNetwork.h"
-#include "network/NetworkManager.h"
-#include "objects/Object.h"
 #include "support/NetTestClient.h"
 #include "support/TestPaths.h"
+#include <zintar/core/EventStep.h>
+#include <zintar/core/GameManager.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/network/EventNetwork.h>
+#include <zintar/network/NetworkManager.h>
+#include <zintar/objects/Object.h>
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "NetTestSupport.h"
-#include "core/Config.h"
-#include "network/NetworkManager.h"
+#include <zintar/core/Config.h>
+#include <zintar/network/NetworkManager.h>
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "core/LogManager.h"
-#include "display/DisplayManager.h"
-#include "objects/Animation.h"
-#include "resources/ResourceManager.h"
-#include "resources/Sprite.h"
 #include "support/TestPaths.h"
 #include "support/WindowCapture.h"
+#include <zintar/core/LogManager.h>
+#include <zintar/display/DisplayManager.h>
+#include <zintar/objects/Animation.h>
+#include <zintar/resources/ResourceManager.h>
+#include <zintar/resources/Sprite.h>
 
 using namespace zn;
 

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/GameManager.h"
-#include "core/Match.h"
-#include "objects/Object.h"
 #include "support/WorldTestSupport.h"
-#include "world/WorldManager.h"
+#include <zintar/core/GameManager.h>
+#include <zintar/core/Match.h>
+#include <zintar/objects/Object.h>
+#include <zintar/world/WorldManager.h>
 
 using zn::Box;
 using zn::Object;

@@ -3,18 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "core/Event.h"
-#include "core/GameManager.h"
-#include "display/InputManager.h"
-#include "network/NetworkManager.h"
-#include "objects/EventPath.h"
-#include "objects/Object.h"
-#include "objects/PathFind.h"
-#include "objects/PathManager.h"
-#include "resources/ResourceManager.h"
 #include "support/TestPaths.h"
 #include "support/WorldTestSupport.h"
-#include "world/WorldManager.h"
+#include <zintar/core/Event.h>
+#include <zintar/core/GameManager.h>
+#include <zintar/display/InputManager.h>
+#include <zintar/network/NetworkManager.h>
+#include <zintar/objects/EventPath.h>
+#include <zintar/objects/Object.h>
+#include <zintar/objects/PathFind.h>
+#include <zintar/objects/PathManager.h>
+#include <zintar/resources/ResourceManager.h>
+#include <zintar/world/WorldManager.h>
 
 using zn::Box;
 using zn::Object;

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Box.h"
-#include "core/LogManager.h"
-#include "core/Vector.h"
-#include "objects/Object.h"
-#include "objects/PathFind.h"
 #include "support/TestPaths.h"
-#include "world/WorldManager.h"
+#include <zintar/core/Box.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/core/Vector.h>
+#include <zintar/objects/Object.h>
+#include <zintar/objects/PathFind.h>
+#include <zintar/world/WorldManager.h>
 
 namespace path_test {
 

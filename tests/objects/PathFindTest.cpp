@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "PathFindRoom.h"
-#include "objects/PathFind.h"
+#include <zintar/objects/PathFind.h>
 
 namespace {
 

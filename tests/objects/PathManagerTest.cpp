@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "PathFindRoom.h"
-#include "core/Clock.h"
-#include "core/GameManager.h"
-#include "core/Geometry.h"
-#include "objects/EventPath.h"
-#include "objects/PathManager.h"
-#include "world/ObjectListIterator.h"
+#include <zintar/core/Clock.h>
+#include <zintar/core/GameManager.h>
+#include <zintar/core/Geometry.h>
+#include <zintar/objects/EventPath.h>
+#include <zintar/objects/PathManager.h>
+#include <zintar/world/ObjectListIterator.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "objects/Path.h"
+#include <zintar/objects/Path.h>
 
 using zn::Path;
 using zn::Vector;

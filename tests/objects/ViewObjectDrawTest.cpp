@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "core/Box.h"
-#include "display/DisplayManager.h"
-#include "objects/ViewObject.h"
 #include "support/TestPaths.h"
 #include "support/WindowCapture.h"
 #include "support/XInput.h"
-#include "world/WorldManager.h"
+#include <zintar/core/Box.h>
+#include <zintar/display/DisplayManager.h>
+#include <zintar/objects/ViewObject.h>
+#include <zintar/world/WorldManager.h>
 
 using namespace zn;
 

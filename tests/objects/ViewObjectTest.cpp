@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "core/Box.h"
-#include "core/Event.h"
-#include "core/LogManager.h"
-#include "core/Vector.h"
-#include "objects/EventPath.h"
-#include "objects/EventView.h"
-#include "objects/Path.h"
-#include "objects/ViewObject.h"
 #include "support/WorldTestSupport.h"
-#include "world/WorldManager.h"
+#include <zintar/core/Box.h>
+#include <zintar/core/Event.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/core/Vector.h>
+#include <zintar/objects/EventPath.h>
+#include <zintar/objects/EventView.h>
+#include <zintar/objects/Path.h>
+#include <zintar/objects/ViewObject.h>
+#include <zintar/world/WorldManager.h>
 
 using namespace zn;
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "core/LogManager.h"
-#include "resources/ResourceManager.h"
 #include "support/TestPaths.h"
+#include <zintar/core/LogManager.h>
+#include <zintar/resources/ResourceManager.h>
 
 using namespace zn;
 using zn_test::makeTempDir;

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/LogManager.h"
-#include "resources/ResourceManager.h"
 #include "support/TestPaths.h"
+#include <zintar/core/LogManager.h>
+#include <zintar/resources/ResourceManager.h>
 
 using namespace zn;
 using zn_test::makeTempDir;

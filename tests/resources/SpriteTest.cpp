@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "core/LogManager.h"
-#include "display/DisplayManager.h"
-#include "resources/Sprite.h"
 #include "support/TestPaths.h"
 #include "support/WindowCapture.h"
+#include <zintar/core/LogManager.h>
+#include <zintar/display/DisplayManager.h>
+#include <zintar/resources/Sprite.h>
 
 using namespace zn;
 using zn_test::captureWindow;

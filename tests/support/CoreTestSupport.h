@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Platform.h"
+#include <zintar/core/Platform.h>
 
 namespace zn_test {
 

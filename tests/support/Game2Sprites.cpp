@@ -1,7 +1,7 @@
 #include "support/Game2Sprites.h"
 
-#include "resources/ResourceManager.h"
 #include "support/TestPaths.h"
+#include <zintar/resources/ResourceManager.h>
 
 #include <sstream>
 

@@ -1,15 +1,15 @@
 #include "support/GameHarness.h"
 
-#include "core/EventStep.h"
-#include "core/GameManager.h"
-#include "core/LogManager.h"
-#include "display/InputManager.h"
-#include "objects/Object.h"
 #include "support/TestPaths.h"
-#include "world/ObjectList.h"
-#include "world/ObjectListIterator.h"
-#include "world/SceneGraph.h"
-#include "world/WorldManager.h"
+#include <zintar/core/EventStep.h>
+#include <zintar/core/GameManager.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/display/InputManager.h>
+#include <zintar/objects/Object.h>
+#include <zintar/world/ObjectList.h>
+#include <zintar/world/ObjectListIterator.h>
+#include <zintar/world/SceneGraph.h>
+#include <zintar/world/WorldManager.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Vector.h"
-#include "display/EventKeyboard.h"
+#include <zintar/core/Vector.h>
+#include <zintar/display/EventKeyboard.h>
 
 #include <string>
 #include <vector>

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/Config.h"
-#include "core/LogManager.h"
-#include "display/DisplayManager.h"
 #include "support/TestPaths.h"
+#include <zintar/core/Config.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/display/DisplayManager.h>
 
 namespace zn_test {
 

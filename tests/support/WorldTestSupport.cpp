@@ -2,13 +2,13 @@
 
 #include <sstream>
 
-#include "core/EventCollision.h"
-#include "core/LogManager.h"
-#include "objects/Animation.h"
 #include "support/CoreTestSupport.h"
 #include "support/TestPaths.h"
-#include "world/ObjectListIterator.h"
-#include "world/WorldManager.h"
+#include <zintar/core/EventCollision.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/objects/Animation.h>
+#include <zintar/world/ObjectListIterator.h>
+#include <zintar/world/WorldManager.h>
 
 namespace zn_test {
 

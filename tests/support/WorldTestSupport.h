@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Event.h"
-#include "core/Vector.h"
-#include "objects/Object.h"
-#include "resources/Sprite.h"
-#include "world/ObjectList.h"
+#include <zintar/core/Event.h>
+#include <zintar/core/Vector.h>
+#include <zintar/objects/Object.h>
+#include <zintar/resources/Sprite.h>
+#include <zintar/world/ObjectList.h>
 
 namespace zn_test {
 

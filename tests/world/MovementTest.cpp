@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "core/LogManager.h"
-#include "objects/Object.h"
 #include "support/WorldTestSupport.h"
-#include "world/WorldManager.h"
+#include <zintar/core/LogManager.h>
+#include <zintar/objects/Object.h>
+#include <zintar/world/WorldManager.h>
 
 using zn::Box;
 using zn::Object;

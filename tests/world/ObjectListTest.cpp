@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "support/WorldTestSupport.h"
-#include "world/ObjectList.h"
-#include "world/ObjectListIterator.h"
+#include <zintar/world/ObjectList.h>
+#include <zintar/world/ObjectListIterator.h>
 
 using zn::Object;
 using zn::ObjectList;

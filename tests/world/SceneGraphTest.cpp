@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "core/GameManager.h"
-#include "objects/Object.h"
 #include "support/WorldTestSupport.h"
-#include "world/SceneGraph.h"
-#include "world/WorldManager.h"
+#include <zintar/core/GameManager.h>
+#include <zintar/objects/Object.h>
+#include <zintar/world/SceneGraph.h>
+#include <zintar/world/WorldManager.h>
 
 using zn::Object;
 using zn::SceneGraph;

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "core/Event.h"
-#include "core/GameManager.h"
-#include "core/LogManager.h"
-#include "objects/Object.h"
-#include "objects/ViewObject.h"
 #include "support/WorldTestSupport.h"
-#include "world/WorldManager.h"
+#include <zintar/core/Event.h>
+#include <zintar/core/GameManager.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/objects/Object.h>
+#include <zintar/objects/ViewObject.h>
+#include <zintar/world/WorldManager.h>
 
 using zn::Box;
 using zn::Object;

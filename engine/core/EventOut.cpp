@@ -1,9 +1,0 @@
-#include "core/EventOut.h"
-
-namespace zn {
-
-EventOut::EventOut() {
-  setType(OUT_EVENT);
-}
-
-} // namespace zn

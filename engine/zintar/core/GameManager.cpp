@@ -1,0 +1,233 @@
+#include <zintar/core/GameManager.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include <zintar/core/Box.h>
+#include <zintar/core/Clock.h>
+#include <zintar/core/Config.h>
+#include <zintar/core/EventStep.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/core/Platform.h>
+#include <zintar/display/DisplayManager.h>
+#include <zintar/display/InputManager.h>
+#include <zintar/network/NetworkManager.h>
+#include <zintar/objects/PathManager.h>
+#include <zintar/resources/ResourceManager.h>
+#include <zintar/world/WorldManager.h>
+
+namespace zn {
+namespace {
+
+constexpr unsigned int TIMER_RESOLUTION_MS = 1;
+
+// Starts one manager; on failure writes the message and returns false.
+bool startManager(Manager &manager, const char *failure, const char *success) {
+  LogManager &log_manager = LogManager::getInstance();
+  if (manager.startUp() != 0) {
+    log_manager.writeLog("%s", failure);
+    return false;
+  }
+  log_manager.writeLog(1, "%s", success);
+  return true;
+}
+
+void writeBanner(const char *state) {
+  LogManager &log_manager = LogManager::getInstance();
+  log_manager.writeLog("****************************************************");
+  log_manager.writeLog("** Zintar version %.2f **", static_cast<double>(ZINTAR_VERSION));
+  log_manager.writeLog("** Game engine %s **", state);
+  log_manager.writeLog("****************************************************");
+}
+
+// Gives the network manager up to a fifth of the frame to turn waiting
+// messages into events.
+void serviceNetwork(const Clock &clock, int frame_time) {
+  NetworkManager &network_manager = NetworkManager::getInstance();
+  if (network_manager.isServer())
+    network_manager.accept();
+  const long int deadline = static_cast<long int>(frame_time * 0.2f * 1000.0f) + clock.split();
+  while (network_manager.getNumConnections() > 0) {
+    bool got_data = false;
+    for (int i = 0; i < network_manager.getNumConnections(); i++)
+      if (network_manager.genDataEvents(i) > 0)
+        got_data = true;
+    if (!got_data)
+      return;
+    if (clock.split() >= deadline) {
+      LogManager::getInstance().writeLog("GameManager::run(): Warning! Residual network data.");
+      return;
+    }
+  }
+}
+
+} // namespace
+
+GameManager::GameManager() : game_over(false), frame_time(33), step_count(0) {
+  setType("GameManager");
+}
+
+GameManager &GameManager::getInstance() {
+  static GameManager instance;
+  return instance;
+}
+
+bool GameManager::isValid(std::string event_name) const {
+  return event_name == STEP_EVENT;
+}
+
+int GameManager::startUp() {
+  if (isStarted()) {
+    LogManager::getInstance().writeLog("GameManager::startup(): Already started.");
+    return 0;
+  }
+  Config &config = Config::getInstance();
+  config.loadConfig("");
+
+  LogManager &log_manager = LogManager::getInstance();
+  if (log_manager.startUp() != 0) {
+    log_manager.writeLog("Error starting log manager!");
+    return -1;
+  }
+  writeBanner("started");
+  log_manager.writeLog(1, "Log Manager started.");
+  config.writeConfig();
+
+  frame_time = config.getFrameTime();
+  log_manager.writeLog(5, "GameManager::startUp(): frame time is %d", frame_time);
+
+  DisplayManager &display_manager = DisplayManager::getInstance();
+  if (!startManager(display_manager, "Error starting display manager!", "Display manager started."))
+    return -1;
+  if (!startManager(InputManager::getInstance(), "Error starting input manager!",
+                    "Input manager started."))
+    return -1;
+  if (config.getNetworking() &&
+      !startManager(NetworkManager::getInstance(), "Error starting network manager!",
+                    "Network manager started."))
+    return -1;
+  if (!startManager(ResourceManager::getInstance(), "Error starting resource manager!",
+                    "Resource manager started."))
+    return -1;
+  WorldManager &world_manager = WorldManager::getInstance();
+  if (!startManager(world_manager, "Error starting world manager!", "World manager started."))
+    return -1;
+  if (!startManager(PathManager::getInstance(), "Error starting path manager!",
+                    "Path manager started."))
+    return -1;
+
+  const Box window_box(Vector(0, 0), static_cast<float>(display_manager.getHorizontalChars()),
+                       static_cast<float>(display_manager.getVerticalChars()));
+  world_manager.setBoundary(window_box);
+  world_manager.setView(window_box);
+  world_manager.setViewSlack(Vector(1.0f / 3.0f, 1.0f / 3.0f));
+
+  int seed = config.getRandomSeed();
+  if (seed == 0)
+    seed = static_cast<int>(static_cast<unsigned int>(std::time(nullptr)));
+  if (seed != -1)
+    std::srand(static_cast<unsigned int>(seed));
+  log_manager.writeLog(10, "GameManager()::startUp(): seed is %d", seed);
+
+  if (platform::beginTimerResolution(TIMER_RESOLUTION_MS) == platform::TIMER_NO_CANDO)
+    log_manager.writeLog(
+        1, "GameManager()::startUp(): Warning!  timeBeginPeriod() cannot accept 1 msec.");
+
+  game_over = false;
+  Manager::startUp();
+  log_manager.writeLog(5, "GameManager::startUp(): successfully started.");
+  return 0;
+}
+
+void GameManager::shutDown() {
+  LogManager &log_manager = LogManager::getInstance();
+  game_over = true;
+  if (platform::endTimerResolution(TIMER_RESOLUTION_MS) == platform::TIMER_NO_CANDO)
+    log_manager.writeLog(
+        1, "GameManager()::shutDown(): Warning! timeEndPeriod() cannot accept 1 msec.");
+
+  PathManager::getInstance().shutDown();
+  log_manager.writeLog(1, "Path manager stopped");
+  WorldManager::getInstance().shutDown();
+  log_manager.writeLog(1, "World manager stopped");
+  ResourceManager::getInstance().shutDown();
+  log_manager.writeLog(1, "Resource manager stopped");
+  if (Config::getInstance().getNetworking()) {
+    NetworkManager::getInstance().shutDown();
+    log_manager.writeLog(1, "Network manager stopped");
+  }
+  InputManager::getInstance().shutDown();
+  log_manager.writeLog(1, "Input manager stopped");
+  DisplayManager::getInstance().shutDown();
+  log_manager.writeLog(1, "Display manager stopped");
+
+  log_manager.writeLog("****************************************************");
+  log_manager.writeLog("** Game engine stopped **");
+  log_manager.shutDown();
+  Manager::shutDown();
+}
+
+void GameManager::run() {
+  LogManager &log_manager = LogManager::getInstance();
+  const bool networking = Config::getInstance().getNetworking();
+  Clock clock;
+  log_manager.writeLog(1, "GameManager::run(): starting game loop");
+  game_over = false;
+  step_count = 0;
+  long int adjust = 0; // microseconds overslept in the previous frame
+
+  do {
+    clock.delta();
+    DisplayManager::getInstance().swapBuffers();
+    InputManager::getInstance().getInput();
+    const EventStep step(step_count);
+    onEvent(&step);
+    if (networking)
+      serviceNetwork(clock, frame_time);
+    WorldManager &world_manager = WorldManager::getInstance();
+    world_manager.update();
+    world_manager.draw();
+
+    const long int frame_us = static_cast<long int>(frame_time) * 1000;
+    const int path_budget =
+        static_cast<int>(static_cast<float>(frame_us - clock.split() - adjust) * 0.95f / 1000.0f);
+    PathManager::getInstance().cycle(path_budget);
+
+    const long int split = clock.split();
+    const long int remaining = frame_us - split - adjust;
+    if (remaining > 0) {
+      const long int before = clock.split();
+      platform::sleepMilliseconds(remaining / 1000);
+      const long int after = clock.split();
+      adjust = after - before - remaining;
+      if (adjust < 0)
+        adjust = 0;
+    } else {
+      if (adjust == 0 && frame_time > 0 && step_count > 0)
+        log_manager.writeLog("GameManager::run(): Can't keep up! frame_time %d ms, split %d ms",
+                             frame_time, static_cast<int>(split / 1000));
+      adjust = 0;
+    }
+    step_count++;
+  } while (!game_over);
+
+  log_manager.writeLog(1, "GameManager::run(): end of game loop");
+}
+
+void GameManager::setGameOver(bool new_game_over) {
+  game_over = new_game_over;
+}
+
+bool GameManager::getGameOver() const {
+  return game_over;
+}
+
+int GameManager::getFrameTime() const {
+  return frame_time;
+}
+
+int GameManager::getStepCount() const {
+  return step_count;
+}
+
+} // namespace zn

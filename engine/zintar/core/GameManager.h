@@ -1,0 +1,40 @@
+#pragma once
+
+#include <zintar/core/Manager.h>
+
+namespace zn {
+
+// Version shown in the start-up banner.
+constexpr float ZINTAR_VERSION = 4.15f;
+
+// Starts and stops the engine and runs the fixed-rate game loop.
+class GameManager : public Manager {
+public:
+  static GameManager &getInstance();
+
+  // Reads the configuration, starts every manager in order; 0 or -1.
+  int startUp() override;
+
+  // Stops every manager in reverse order, the log manager last.
+  void shutDown() override;
+
+  // Runs frames until game over is set.
+  void run();
+
+  // Only "zn-step" is dispatched here.
+  bool isValid(std::string event_name) const override;
+
+  void setGameOver(bool new_game_over = true);
+  bool getGameOver() const;
+  int getFrameTime() const;
+  int getStepCount() const;
+
+private:
+  GameManager();
+
+  bool game_over;
+  int frame_time;
+  int step_count;
+};
+
+} // namespace zn

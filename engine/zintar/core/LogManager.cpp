@@ -1,0 +1,132 @@
+#include <zintar/core/LogManager.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include <zintar/core/Config.h>
+#include <zintar/core/GameManager.h>
+
+namespace zn {
+
+LogManager::LogManager()
+    : do_flush(false), log_level(0), log_time_string(true), log_step_count(true),
+      log_file(nullptr) {
+  setType("LogManager");
+}
+
+LogManager::~LogManager() {
+  if (log_file != nullptr) {
+    std::fclose(log_file);
+    log_file = nullptr;
+  }
+}
+
+LogManager &LogManager::getInstance() {
+  // Every line reads the step count: make sure the game manager is created
+  // first, so it is destroyed after the log and a line written at exit finds it.
+  GameManager::getInstance();
+  static LogManager instance;
+  return instance;
+}
+
+int LogManager::startUp() {
+  if (isStarted()) {
+    writeLog("LogManager::startup(): Warning! LogManager already started.");
+    return -1;
+  }
+  const char *p_env = std::getenv("ZINTAR_LOG");
+  const std::string filename = (p_env != nullptr && *p_env != '\0')
+                                   ? std::string(p_env)
+                                   : Config::getInstance().getLogfile();
+  log_file = std::fopen(filename.c_str(), "w");
+  if (log_file == nullptr) {
+    writeLog("LogManager::startup(): Warning! Unable to open file '%s'.", filename.c_str());
+    return -1;
+  }
+  Manager::startUp();
+  writeLog(5, "LogManager::startUp(): successfully started.");
+  return 0;
+}
+
+void LogManager::shutDown() {
+  Manager::shutDown();
+  writeLog(5, "LogManager::shutDown(): successfully stopped.");
+  if (log_file != nullptr) {
+    std::fclose(log_file);
+    log_file = nullptr;
+  }
+}
+
+int LogManager::writeLine(const char *fmt, va_list args) {
+  std::FILE *p_out = log_file != nullptr ? log_file : stderr;
+  bool failed = false;
+  if (log_time_string && std::fprintf(p_out, "%s ", getTimeString()) < 0)
+    failed = true;
+  if (log_step_count && std::fprintf(p_out, "%4d ", GameManager::getInstance().getStepCount()) < 0)
+    failed = true;
+  const int length = fmt != nullptr ? std::vfprintf(p_out, fmt, args) : 0;
+  if (length < 0)
+    failed = true;
+  if (std::fputs("\n", p_out) == EOF)
+    failed = true;
+  if (do_flush)
+    std::fflush(p_out);
+  return failed ? -1 : length;
+}
+
+int LogManager::writeLog(int level, const char *fmt, ...) {
+  if (level > log_level)
+    return 0;
+  va_list args;
+  va_start(args, fmt);
+  const int result = writeLine(fmt, args);
+  va_end(args);
+  return result;
+}
+
+int LogManager::writeLog(const char *fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  const int result = writeLine(fmt, args);
+  va_end(args);
+  return result;
+}
+
+void LogManager::setFlush(bool new_do_flush) {
+  do_flush = new_do_flush;
+}
+
+bool LogManager::getFlush() const {
+  return do_flush;
+}
+
+void LogManager::setLogLevel(int new_log_level) {
+  log_level = new_log_level;
+}
+
+int LogManager::getLogLevel() const {
+  return log_level;
+}
+
+void LogManager::setLogTimeString(bool on) {
+  log_time_string = on;
+}
+
+void LogManager::setLogStepCount(bool on) {
+  log_step_count = on;
+}
+
+const char *getTimeString() {
+  static char time_str[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr) {
+    std::snprintf(time_str, sizeof(time_str), "(time error)");
+    return time_str;
+  }
+  std::snprintf(time_str, sizeof(time_str), "%02d:%02d:%02d", local.tm_hour, local.tm_min,
+                local.tm_sec);
+  return time_str;
+}
+
+} // namespace zn

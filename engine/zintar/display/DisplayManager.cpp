@@ -1,0 +1,439 @@
+#include <zintar/display/DisplayManager.h>
+
+#include <zintar/core/Platform.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <zintar/core/Config.h>
+#include <zintar/core/Geometry.h>
+#include <zintar/core/LogManager.h>
+
+namespace zn {
+
+namespace {
+
+// Pixel coordinates of the opaque white square every SFML font page reserves at its
+// top-left corner; cell backgrounds sample it so they share the glyphs' texture.
+const float WHITE_TEXEL = 1.0f;
+
+const std::size_t NONE = static_cast<std::size_t>(-1);
+const std::size_t QUAD = 6; // vertices per quad: two triangles
+
+// Tolerance when comparing edges computed from the same cell arithmetic.
+const float EDGE_EPSILON = 0.01f;
+
+// Whether any pixel row has its centre strictly between top and bottom, i.e. whether
+// anything drawn only there could show. Errs towards yes.
+bool bandHoldsPixelRow(float top, float bottom) {
+  const float slack = 0.001f;
+  float first_centre = std::floor(top - slack - 0.5f) + 1.5f;
+  return first_centre < bottom + slack;
+}
+
+// Triangles per frame for a full 100 x 30 grid: background and glyph, 6 vertices each.
+const std::size_t INITIAL_BATCH_VERTICES = 100 * 30 * 12;
+
+void logNotStarted() {
+  LogManager::getInstance().writeLog("%s not started!", "DisplayManager");
+}
+
+} // namespace
+
+DisplayManager::DisplayManager()
+    : p_window(nullptr), window_horizontal_pixels(0), window_vertical_pixels(0),
+      window_horizontal_chars(0), window_vertical_chars(0), p_rectangle(nullptr),
+      window_background_color(sf::Color::Black), p_text(nullptr), character_size(0),
+      background_texel(false), join_backgrounds(true), run_vertex(NONE), run_top(0), run_bottom(0),
+      run_right(0), last_glyph_vertex(NONE) {
+  glyph_cached.fill(false);
+  setType("DisplayManager");
+}
+
+DisplayManager::~DisplayManager() {
+  releaseWindow();
+}
+
+DisplayManager &DisplayManager::getInstance() {
+  static DisplayManager instance;
+  return instance;
+}
+
+int DisplayManager::startUp() {
+  LogManager &log = LogManager::getInstance();
+  if (isStarted()) {
+    log.writeLog("DisplayManager::startUp(): Already started.");
+    return 0;
+  }
+  const Config &config = Config::getInstance();
+  window_horizontal_pixels = config.getWindowHorizontalPixels();
+  window_vertical_pixels = config.getWindowVerticalPixels();
+  window_horizontal_chars = config.getWindowHorizontalChars();
+  window_vertical_chars = config.getWindowVerticalChars();
+
+  if (config.getHeadless()) {
+    log.writeLog(1, "DisplayManager::startUp(): not doing graphics since in headless mode.");
+  } else if (openWindow() != 0) {
+    return -1;
+  }
+  Manager::startUp();
+  log.writeLog(5, "DisplayManager::startUp(): successfully started.");
+  return 0;
+}
+
+int DisplayManager::openWindow() {
+  LogManager &log = LogManager::getInstance();
+  const Config &config = Config::getInstance();
+  // A grid or window without area leaves no cell to draw in.
+  if (window_horizontal_pixels <= 0 || window_vertical_pixels <= 0 ||
+      window_horizontal_chars <= 0 || window_vertical_chars <= 0) {
+    log.writeLog("DisplayManager::startUp(): Error! Window of %dx%d pixels and %dx%d "
+                 "characters has no cells.",
+                 window_horizontal_pixels, window_vertical_pixels, window_horizontal_chars,
+                 window_vertical_chars);
+    return -1;
+  }
+
+  if (!platform::displayAvailable()) {
+    log.writeLog("DisplayManager::startUp(): Error! Unable to open the display.");
+    return -1;
+  }
+
+  sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+  log.writeLog(5, "DisplayManager::startUp(): window resolution (%d, %d) pixels.",
+               static_cast<int>(desktop.width), static_cast<int>(desktop.height));
+
+  p_window =
+      new sf::RenderWindow(sf::VideoMode(static_cast<unsigned int>(window_horizontal_pixels),
+                                         static_cast<unsigned int>(window_vertical_pixels), 32),
+                           config.getWindowTitle(), config.getWindowStyle());
+  if (!p_window->isOpen()) {
+    log.writeLog("DisplayManager::startUp(): Unable to allocate window!");
+    delete p_window;
+    p_window = nullptr;
+    return -1;
+  }
+  p_window->setMouseCursorVisible(config.getShowMouse());
+  p_window->setVerticalSyncEnabled(true);
+
+  std::string font_file = config.getFontFile();
+  if (!font.loadFromFile(font_file)) {
+    log.writeLog("DisplayManager::startUp(): Unable to load font from file '%s'.",
+                 font_file.c_str());
+    return -1;
+  }
+
+  p_rectangle = new sf::RectangleShape(sf::Vector2f(charWidth(), charHeight()));
+  p_text = new sf::Text();
+  float smaller_side = std::min(charWidth(), charHeight());
+  character_size = static_cast<unsigned int>(config.getFontScale() * smaller_side);
+  p_text->setFont(font);
+  p_text->setStyle(sf::Text::Bold);
+  p_text->setCharacterSize(character_size);
+
+  window_background_color = colorToSFML(static_cast<Color>(config.getWindowBackgroundColor()));
+  p_rectangle->setFillColor(window_background_color);
+
+  prepareBatch();
+  return 0;
+}
+
+void DisplayManager::prepareBatch() {
+  batch.clear();
+  endRun();
+  batch.reserve(INITIAL_BATCH_VERTICES);
+  glyph_cached.fill(false);
+  // Every font page starts with an opaque white square at its corner; make sure this
+  // one does before backgrounds rely on it.
+  sf::Image page = font.getTexture(character_size).copyToImage();
+  background_texel = page.getSize().x > 1 && page.getSize().y > 1 &&
+                     page.getPixel(1, 1) == sf::Color::White &&
+                     page.getPixel(0, 0) == sf::Color::White;
+  if (!background_texel)
+    LogManager::getInstance().writeLog(
+        "DisplayManager::startUp(): Warning! Font page has no white texel; drawing cell "
+        "backgrounds separately.");
+}
+
+void DisplayManager::releaseWindow() {
+  if (p_window != nullptr) {
+    p_window->close();
+    delete p_window;
+    p_window = nullptr;
+  }
+  delete p_text;
+  p_text = nullptr;
+  delete p_rectangle;
+  p_rectangle = nullptr;
+  batch.clear();
+  endRun();
+}
+
+void DisplayManager::shutDown() {
+  releaseWindow();
+  Manager::shutDown();
+  LogManager::getInstance().writeLog(1, "DisplayManager::shutDown(): successfully stopped.");
+}
+
+Vector DisplayManager::cellPixel(Vector world_pos) const {
+  // Same conversion as spacesToPixels, without going back through getInstance.
+  Vector view = worldToView(world_pos);
+  return spacesToPixels(view);
+}
+
+int DisplayManager::drawCh(Vector world_pos, char ch, Color color) {
+  if (!isStarted()) {
+    logNotStarted();
+    return -1;
+  }
+  if (p_window == nullptr)
+    return -1;
+  // Undefined colours draw white rather than an indeterminate colour.
+  unsigned char r = 255, g = 255, b = 255;
+  colorToRGB(color, r, g, b);
+  return drawCh(world_pos, ch, r, g, b);
+}
+
+int DisplayManager::drawCh(Vector world_pos, char ch, unsigned char r, unsigned char g,
+                           unsigned char b) {
+  if (!isStarted()) {
+    logNotStarted();
+    return -1;
+  }
+  if (p_window == nullptr)
+    return -1;
+  Vector pixel = cellPixel(world_pos);
+  appendBackground(pixel);
+  appendGlyph(pixel, static_cast<unsigned char>(ch), sf::Color(r, g, b, 255));
+  return 0;
+}
+
+int DisplayManager::drawString(Vector world_pos, std::string str, Justification just, Color color) {
+  if (!isStarted()) {
+    logNotStarted();
+    return -1;
+  }
+  if (p_window == nullptr)
+    return -1;
+  Vector start = world_pos;
+  int length = static_cast<int>(str.size());
+  if (just == CENTER_JUSTIFIED)
+    start.setX(start.getX() - length / 2);
+  else if (just == RIGHT_JUSTIFIED)
+    start.setX(start.getX() - length);
+  for (int i = 0; i < length; i++)
+    drawCh(Vector(start.getX() + i, start.getY()), str[i], color);
+  return 0;
+}
+
+int DisplayManager::swapBuffers() {
+  if (!isStarted()) {
+    logNotStarted();
+    return -1;
+  }
+  if (p_window == nullptr)
+    return -1;
+  flush();
+  p_window->display();
+  p_window->clear(window_background_color);
+  return 0;
+}
+
+void DisplayManager::setJoinBackgrounds(bool join) {
+  flush();
+  join_backgrounds = join;
+}
+
+std::size_t DisplayManager::getPendingQuads() const {
+  return batch.size() / QUAD;
+}
+
+void DisplayManager::endRun() {
+  run_vertex = NONE;
+  last_glyph_vertex = NONE;
+}
+
+void DisplayManager::flush() {
+  endRun();
+  if (batch.empty() || p_window == nullptr) {
+    batch.clear();
+    return;
+  }
+  sf::RenderStates states(&font.getTexture(character_size));
+  p_window->draw(batch.data(), batch.size(), sf::Triangles, states);
+  batch.clear();
+}
+
+void DisplayManager::appendQuad(float left, float top, float right, float bottom, float u1,
+                                float v1, float u2, float v2, sf::Color color) {
+  batch.emplace_back(sf::Vector2f(left, top), color, sf::Vector2f(u1, v1));
+  batch.emplace_back(sf::Vector2f(right, top), color, sf::Vector2f(u2, v1));
+  batch.emplace_back(sf::Vector2f(left, bottom), color, sf::Vector2f(u1, v2));
+  batch.emplace_back(sf::Vector2f(left, bottom), color, sf::Vector2f(u1, v2));
+  batch.emplace_back(sf::Vector2f(right, top), color, sf::Vector2f(u2, v1));
+  batch.emplace_back(sf::Vector2f(right, bottom), color, sf::Vector2f(u2, v2));
+}
+
+void DisplayManager::appendBackground(const Vector &pixel) {
+  float width = charWidth();
+  float height = charHeight();
+  // The background sits a tenth of a cell left and a fifth down from the glyph origin,
+  // so that it covers the glyph's body.
+  float left = pixel.getX() - width / 10;
+  float top = pixel.getY() + height / 5;
+  if (!background_texel) {
+    flush();
+    p_rectangle->setPosition(left, top);
+    p_window->draw(*p_rectangle);
+    return;
+  }
+  if (joinBackground(left, top, left + width, top + height))
+    return;
+  run_vertex = batch.size();
+  run_top = top;
+  run_bottom = top + height;
+  run_right = left + width;
+  last_glyph_vertex = NONE;
+  appendQuad(left, top, left + width, top + height, WHITE_TEXEL, WHITE_TEXEL, WHITE_TEXEL,
+             WHITE_TEXEL, window_background_color);
+}
+
+// A background that continues the open run to the right is drawn by widening the run's
+// quad instead of adding one. Widening moves this background before the glyph drawn
+// since the run's last background, so that glyph is clipped where this background
+// would have covered it; the picture stays the same. When the glyph reaches above or
+// below the run's band where this background would show, nothing is joined.
+bool DisplayManager::joinBackground(float left, float top, float right, float bottom) {
+  if (!join_backgrounds || run_vertex == NONE)
+    return false;
+  if (std::fabs(top - run_top) > EDGE_EPSILON || std::fabs(bottom - run_bottom) > EDGE_EPSILON ||
+      std::fabs(left - run_right) > EDGE_EPSILON)
+    return false;
+  if (last_glyph_vertex != NONE && !clipLastGlyph(left, right))
+    return false;
+  // Vertices 1, 4 and 5 of a quad are on its right edge.
+  for (std::size_t corner : {1, 4, 5})
+    batch[run_vertex + corner].position.x = right;
+  run_right = right;
+  last_glyph_vertex = NONE;
+  return true;
+}
+
+// Cuts the last glyph quad off at clip_x, as a background from clip_x to cover_right
+// would cover it. False (glyph untouched) when the part to cut reaches outside that
+// background.
+bool DisplayManager::clipLastGlyph(float clip_x, float cover_right) {
+  sf::Vertex *quad = &batch[last_glyph_vertex];
+  float glyph_left = quad[0].position.x, glyph_right = quad[1].position.x;
+  float glyph_top = quad[0].position.y, glyph_bottom = quad[2].position.y;
+  if (glyph_right <= clip_x)
+    return true;
+  if (glyph_right > cover_right + EDGE_EPSILON)
+    return false;
+  // The quad carries one transparent texel of padding on each side: with linear
+  // filtering only pixel rows whose centres lie more than half a pixel inside it get ink.
+  float ink_top = glyph_top + 0.5f, ink_bottom = glyph_bottom - 0.5f;
+  if ((ink_top < run_top && bandHoldsPixelRow(ink_top, run_top)) ||
+      (ink_bottom > run_bottom && bandHoldsPixelRow(run_bottom, ink_bottom)))
+    return false;
+  if (clip_x <= glyph_left) {
+    batch.resize(last_glyph_vertex); // wholly covered
+    return true;
+  }
+  float u1 = quad[0].texCoords.x, u2 = quad[1].texCoords.x;
+  float new_u2 = u1 + (u2 - u1) * (clip_x - glyph_left) / (glyph_right - glyph_left);
+  for (std::size_t corner : {1, 4, 5}) {
+    quad[corner].position.x = clip_x;
+    quad[corner].texCoords.x = new_u2;
+  }
+  return true;
+}
+
+const sf::Glyph &DisplayManager::glyphFor(unsigned char ch) {
+  if (!glyph_cached[ch]) {
+    // Bytes are taken as Latin-1 code points.
+    glyph_cache[ch] = font.getGlyph(ch, character_size, true);
+    glyph_cached[ch] = true;
+  }
+  return glyph_cache[ch];
+}
+
+void DisplayManager::appendGlyph(const Vector &pixel, unsigned char ch, sf::Color color) {
+  last_glyph_vertex = NONE;
+  if (ch == ' ' || ch == '\t' || ch == '\n' || ch == 0)
+    return;
+  const sf::Glyph &glyph = glyphFor(ch);
+  if (glyph.textureRect.width == 0 || glyph.textureRect.height == 0)
+    return;
+  // Laid out as a one-character sf::Text: the baseline is one character size below the
+  // origin, and the quad is padded by one pixel on each side as SFML does.
+  const float padding = 1.0f;
+  float origin_x = pixel.getX();
+  float baseline = pixel.getY() + static_cast<float>(character_size);
+  float left = origin_x + glyph.bounds.left - padding;
+  float top = baseline + glyph.bounds.top - padding;
+  float right = origin_x + glyph.bounds.left + glyph.bounds.width + padding;
+  float bottom = baseline + glyph.bounds.top + glyph.bounds.height + padding;
+  float u1 = static_cast<float>(glyph.textureRect.left) - padding;
+  float v1 = static_cast<float>(glyph.textureRect.top) - padding;
+  float u2 = static_cast<float>(glyph.textureRect.left + glyph.textureRect.width) + padding;
+  float v2 = static_cast<float>(glyph.textureRect.top + glyph.textureRect.height) + padding;
+  if (run_vertex != NONE)
+    last_glyph_vertex = batch.size();
+  appendQuad(left, top, right, bottom, u1, v1, u2, v2, color);
+}
+
+int DisplayManager::getHorizontalChars() const {
+  return window_horizontal_chars;
+}
+int DisplayManager::getVerticalChars() const {
+  return window_vertical_chars;
+}
+int DisplayManager::getHorizontalPixels() const {
+  return window_horizontal_pixels;
+}
+int DisplayManager::getVerticalPixels() const {
+  return window_vertical_pixels;
+}
+sf::RenderWindow *DisplayManager::getWindow() const {
+  return p_window;
+}
+const sf::Font &DisplayManager::getFont() const {
+  return font;
+}
+unsigned int DisplayManager::getCharacterSize() const {
+  return character_size;
+}
+sf::Color DisplayManager::getBackgroundColor() const {
+  return window_background_color;
+}
+
+float charWidth() {
+  const DisplayManager &display = DisplayManager::getInstance();
+  return static_cast<float>(display.getHorizontalPixels()) /
+         static_cast<float>(display.getHorizontalChars());
+}
+
+float charHeight() {
+  const DisplayManager &display = DisplayManager::getInstance();
+  return static_cast<float>(display.getVerticalPixels()) /
+         static_cast<float>(display.getVerticalChars());
+}
+
+Vector spacesToPixels(Vector spaces) {
+  Vector pixels(spaces.getX() * charWidth(), spaces.getY() * charHeight());
+  LogManager::getInstance().writeLog(30,
+                                     "spacesToPixels(int): spaces (%.2f,%.2f) = pixels (%.2f,%.2f)",
+                                     spaces.getX(), spaces.getY(), pixels.getX(), pixels.getY());
+  return pixels;
+}
+
+Vector pixelsToSpaces(Vector pixels) {
+  Vector spaces(pixels.getX() / charWidth(), pixels.getY() / charHeight());
+  LogManager::getInstance().writeLog(30,
+                                     "pixelsToSpaces(): pixels (%.2f,%.2f) = spaces (%.2f,%.2f)",
+                                     pixels.getX(), pixels.getY(), spaces.getX(), spaces.getY());
+  return spaces;
+}
+
+} // namespace zn

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <zintar/core/Vector.h>
+#include <zintar/display/Color.h>
+
+namespace zn {
+
+enum ShapeType {
+  UNDEFINED_SHAPE = -1,
+  CIRCLE = 0,
+  SQUARE,
+  TRIANGLE,
+};
+
+// A filled circle, square or triangle drawn in pixels at an object's position.
+class Shape {
+public:
+  Shape();
+
+  // Accepts UNDEFINED_SHAPE .. TRIANGLE; other values are logged and ignored.
+  void setType(ShapeType new_type);
+  ShapeType getType() const;
+  void setColor(Color new_color);
+  // Sets the colour to CUSTOM with these components.
+  void setColor(unsigned char new_r, unsigned char new_g, unsigned char new_b);
+  Color getColor() const;
+  void getRGB(unsigned char &out_r, unsigned char &out_g, unsigned char &out_b) const;
+  void setOpacity(unsigned char new_opacity);
+  unsigned char getOpacity() const;
+  void setSize(float new_size);
+  float getSize() const;
+
+  // Draws the shape centred near a world position; nothing without a window.
+  void draw(Vector world_pos);
+
+private:
+  Color color;
+  unsigned char r;
+  unsigned char g;
+  unsigned char b;
+  ShapeType type;
+  float size;
+  unsigned char opacity;
+};
+
+} // namespace zn

@@ -1,0 +1,898 @@
+#include <zintar/objects/Object.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include <zintar/core/Event.h>
+#include <zintar/core/GameManager.h>
+#include <zintar/core/Geometry.h>
+#include <zintar/core/LogManager.h>
+#include <zintar/core/Match.h>
+#include <zintar/display/InputManager.h>
+#include <zintar/network/NetworkManager.h>
+#include <zintar/objects/EventPath.h>
+#include <zintar/objects/PathFind.h>
+#include <zintar/objects/PathManager.h>
+#include <zintar/resources/ResourceManager.h>
+#include <zintar/world/SceneGraph.h>
+#include <zintar/world/WorldManager.h>
+
+namespace zn {
+
+namespace {
+
+// The number the next new object gets; plain, since objects live on one thread.
+int next_object_id = 1;
+
+// Attribute names as they select attributes in an attribute string.
+const char *const ATTRIBUTE_NAMES[ATTR_COUNT] = {
+    "ID",        "ACTIVE",       "VISIBLE",  "EVENTS",    "BOX",         "POSITION",
+    "TYPE",      "ANIMATION",    "ALTITUDE", "SOLIDNESS", "NO_SOFT",     "SPEED",
+    "DIRECTION", "ACCELERATION", "SHAPE",    "PATH",      "FOLLOW_PATH", "AVOID_COLLISIONS",
+};
+
+// The C library's atoi, without its undefined behaviour on overflow: values
+// beyond the int range are clamped.
+int toInt(const std::string &text) {
+  errno = 0;
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  if (value > INT_MAX)
+    return INT_MAX;
+  if (value < INT_MIN)
+    return INT_MIN;
+  return static_cast<int>(value);
+}
+
+// The C library's atof, as a float.
+float toFloat(const std::string &text) {
+  return std::strtof(text.c_str(), nullptr);
+}
+
+// Removes white space at both ends.
+std::string trim(const std::string &text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
+    begin++;
+  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
+    end--;
+  return text.substr(begin, end - begin);
+}
+
+std::string withoutSpace(const std::string &text) {
+  std::string out;
+  for (char c : text)
+    if (!std::isspace(static_cast<unsigned char>(c)))
+      out += c;
+  return out;
+}
+
+// The value of the first item with this key, split as the key-value parser
+// splits items but keeping the blanks inside the value (the parser removes
+// every blank, which would run a path node's two coordinates together).
+std::string rawValue(const std::string &text, const std::string &key) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t comma = text.find(',', pos);
+    if (comma == std::string::npos)
+      comma = text.size();
+    const std::string item = text.substr(pos, comma - pos);
+    pos = comma + 1;
+    // Runs of colons count as one separator, as do leading ones.
+    std::size_t key_begin = item.find_first_not_of(':');
+    if (key_begin == std::string::npos)
+      continue;
+    std::size_t key_end = item.find(':', key_begin);
+    if (key_end == std::string::npos)
+      key_end = item.size();
+    if (withoutSpace(item.substr(key_begin, key_end - key_begin)) != key)
+      continue;
+    const std::size_t value_begin = item.find_first_not_of(':', key_end);
+    if (value_begin == std::string::npos)
+      return "";
+    std::size_t value_end = item.find(':', value_begin);
+    if (value_end == std::string::npos)
+      value_end = item.size();
+    return trim(item.substr(value_begin, value_end - value_begin));
+  }
+  return "";
+}
+
+// The manager that dispatches events of this name.
+Manager &managerFor(const std::string &event_name) {
+  if (event_name == "zn-keyboard" || event_name == "zn-mouse")
+    return InputManager::getInstance();
+  if (event_name == "zn-step")
+    return GameManager::getInstance();
+  if (event_name == "zn-network" || event_name == "zn-keyboard-network" ||
+      event_name == "zn-mouse-network" || event_name == "zn-custom-network")
+    return NetworkManager::getInstance();
+  return WorldManager::getInstance();
+}
+
+SceneGraph &sceneGraph() {
+  return WorldManager::getInstance().getSceneGraph();
+}
+
+void item(std::string &out, const std::string &key, const std::string &value) {
+  out += key;
+  out += ':';
+  out += value;
+  out += ',';
+}
+
+} // namespace
+
+std::string toString(int i) {
+  std::ostringstream ss;
+  ss << i;
+  return ss.str();
+}
+
+std::string toString(float f) {
+  std::ostringstream ss;
+  ss << f;
+  return ss.str();
+}
+
+std::string toString(bool b) {
+  return b ? "true" : "false";
+}
+
+Object::Object()
+    : id(next_object_id), type("(Undefined)"), is_active(true), is_visible(true),
+      box(Vector(-0.5f, -0.5f), 0.99f, 0.99f), position(1, 1), direction(0, 0), speed(0),
+      acceleration(0, 0), altitude(2), solidness(HARD), no_soft(false), event_count(0),
+      path_find(nullptr), follow_path(false), avoid_collisions(false) {
+  if (next_object_id < INT_MAX)
+    next_object_id++;
+  for (bool &flag : modified)
+    flag = true;
+  shape.setType(UNDEFINED_SHAPE);
+  WorldManager::getInstance().insertObject(this);
+}
+
+Object::Object(const Object &other)
+    : id(other.id), type(other.type), is_active(other.is_active), is_visible(other.is_visible),
+      box(other.box), position(other.position), direction(other.direction), speed(other.speed),
+      acceleration(other.acceleration), altitude(other.altitude), solidness(other.solidness),
+      animation(other.animation), no_soft(other.no_soft), event_count(other.event_count),
+      shape(other.shape), path_find(nullptr), path(other.path), follow_path(other.follow_path),
+      avoid_collisions(other.avoid_collisions) {
+  for (int i = 0; i < MAX_OBJ_EVENTS; i++)
+    event_name[i] = other.event_name[i];
+  for (int i = 0; i < ATTR_COUNT; i++)
+    modified[i] = other.modified[i];
+}
+
+Object::~Object() {
+  for (int i = event_count - 1; i >= 0; i--) {
+    const std::string name = event_name[i];
+    unregisterInterest(name);
+  }
+  releasePathFind();
+  WorldManager::getInstance().removeObject(this);
+}
+
+int Object::getNextId() {
+  return next_object_id;
+}
+
+void Object::releaseLastId() {
+  if (next_object_id > 1)
+    next_object_id--;
+}
+
+void Object::setModified(ObjectAttribute attribute) {
+  modified[attribute] = true;
+}
+
+int Object::getId() const {
+  return id;
+}
+
+void Object::setId(int new_id) {
+  if (new_id == id)
+    return;
+  id = new_id;
+  if (new_id >= next_object_id)
+    next_object_id = new_id < INT_MAX ? new_id + 1 : INT_MAX;
+  setModified(ID);
+}
+
+std::string Object::getType() const {
+  return type;
+}
+
+void Object::setType(std::string new_type) {
+  sceneGraph().updateType(this, new_type);
+  type = new_type;
+  setModified(TYPE);
+}
+
+bool Object::isActive() const {
+  return is_active;
+}
+
+int Object::setActive(bool new_active) {
+  if (new_active == is_active)
+    return 0;
+  if (sceneGraph().updateActive(this, new_active) == -1)
+    return -1;
+  is_active = new_active;
+  setModified(ACTIVE);
+  return 0;
+}
+
+bool Object::isVisible() const {
+  return is_visible;
+}
+
+int Object::setVisible(bool new_visible) {
+  if (new_visible == is_visible)
+    return 0;
+  if (sceneGraph().updateVisible(this, new_visible) == -1)
+    return -1;
+  is_visible = new_visible;
+  setModified(VISIBLE);
+  return 0;
+}
+
+int Object::getAltitude() const {
+  return altitude;
+}
+
+int Object::setAltitude(int new_altitude) {
+  if (new_altitude == altitude)
+    return 0;
+  if (!valueInRange(static_cast<float>(new_altitude), MIN_ALTITUDE, MAX_ALTITUDE)) {
+    LogManager::getInstance().writeLog("Object::setAltitude(): Altitude %d not in range [%d,%d].  "
+                                       "Ignored.",
+                                       new_altitude, MIN_ALTITUDE, MAX_ALTITUDE);
+    return -1;
+  }
+  if (sceneGraph().updateAltitude(this, new_altitude) == -1)
+    return -1;
+  altitude = new_altitude;
+  setModified(ALTITUDE);
+  return 0;
+}
+
+Solidness Object::getSolidness() const {
+  return solidness;
+}
+
+bool Object::isSolid() const {
+  return solidness == HARD || solidness == SOFT;
+}
+
+int Object::setSolidness(Solidness new_solid) {
+  if (new_solid == solidness)
+    return 0;
+  if (static_cast<unsigned int>(new_solid) > static_cast<unsigned int>(SPECTRAL)) {
+    LogManager::getInstance().writeLog(
+        "Object::setSolidness(): Solidness %d not one of HARD, SOFT or SPECTRAL.",
+        static_cast<int>(new_solid));
+    return -1;
+  }
+  if (sceneGraph().updateSolidness(this, new_solid) == -1)
+    return -1;
+  solidness = new_solid;
+  setModified(SOLIDNESS);
+  return 0;
+}
+
+bool Object::getNoSoft() const {
+  return no_soft;
+}
+
+void Object::setNoSoft(bool new_no_soft) {
+  no_soft = new_no_soft;
+  setModified(NO_SOFT);
+}
+
+bool Object::getAvoidCollisions() const {
+  return avoid_collisions;
+}
+
+void Object::setAvoidCollisions(bool new_avoid_collisions) {
+  avoid_collisions = new_avoid_collisions;
+  setModified(AVOID_COLLISIONS);
+}
+
+Vector Object::getPosition() const {
+  return position;
+}
+
+int Object::setPosition(Vector new_position) {
+  if (new_position == position)
+    return 0;
+  position = new_position;
+  setModified(POSITION);
+  return 0;
+}
+
+Vector Object::getDirection() const {
+  return direction;
+}
+
+void Object::setDirection(Vector new_direction) {
+  direction = new_direction;
+  setModified(DIRECTION);
+}
+
+float Object::getSpeed() const {
+  return speed;
+}
+
+void Object::setSpeed(float new_speed) {
+  speed = new_speed;
+  setModified(SPEED);
+}
+
+Vector Object::getVelocity() const {
+  Vector velocity = direction;
+  velocity.scale(speed);
+  return velocity;
+}
+
+void Object::setVelocity(Vector new_velocity) {
+  speed = new_velocity.getMagnitude();
+  new_velocity.normalize();
+  direction = new_velocity;
+  setModified(SPEED);
+  setModified(DIRECTION);
+}
+
+void Object::aimAt(Vector point) {
+  Vector aim = point - position;
+  aim.normalize();
+  direction = aim;
+}
+
+Vector Object::getAcceleration() const {
+  return acceleration;
+}
+
+void Object::setAcceleration(Vector new_acceleration) {
+  acceleration = new_acceleration;
+  setModified(ACCELERATION);
+}
+
+Vector Object::predictPosition() const {
+  return position + getVelocity();
+}
+
+Box Object::getBox() const {
+  return box;
+}
+
+void Object::replaceBox(Box new_box) {
+  if (new_box == box)
+    return;
+  // The scene graph is told of the change by taking the object out and putting
+  // it back. An object that is not in the world is not put into it.
+  const bool was_in_world = sceneGraph().removeObject(this) == 0;
+  box = new_box;
+  if (was_in_world)
+    sceneGraph().insertObject(this);
+  setModified(BOX);
+}
+
+Animation Object::getAnimation() const {
+  return animation;
+}
+
+void Object::setAnimation(Animation new_animation, bool set_box) {
+  animation = new_animation;
+  setModified(ANIMATION);
+  if (set_box) {
+    box = animation.getBox();
+    setModified(BOX);
+  }
+}
+
+int Object::setSprite(std::string sprite_label) {
+  Sprite *p_sprite = ResourceManager::getInstance().getSprite(sprite_label);
+  if (!p_sprite) {
+    LogManager::getInstance().writeLog("Object::setSprite(): Warning! Sprite '%s' not found",
+                                       sprite_label.c_str());
+    return -1;
+  }
+  animation.setSprite(p_sprite);
+  replaceBox(animation.getBox());
+  return 0;
+}
+
+Shape Object::getShape() const {
+  return shape;
+}
+
+void Object::setShape(Shape new_shape) {
+  shape = new_shape;
+  setModified(SHAPE);
+}
+
+int Object::draw() {
+  const int result = animation.draw(position);
+  if (shape.getType() != UNDEFINED_SHAPE)
+    shape.draw(position);
+  return result;
+}
+
+int Object::registerInterest(std::string event_name_in) {
+  if (event_count == MAX_OBJ_EVENTS) {
+    LogManager::getInstance().writeLog(
+        "Object::registerInterest(): maximum (%d) reached, cannot register for event '%s'",
+        MAX_OBJ_EVENTS, event_name_in.c_str());
+    return -1;
+  }
+  if (managerFor(event_name_in).registerInterest(this, event_name_in) == -1)
+    return -1;
+  event_name[event_count++] = event_name_in;
+  setModified(EVENTS);
+  return 0;
+}
+
+int Object::unregisterInterest(std::string event_name_in) {
+  int place = -1;
+  for (int i = 0; i < event_count && place == -1; i++)
+    if (event_name[i] == event_name_in)
+      place = i;
+  if (place == -1) {
+    LogManager::getInstance().writeLog(
+        "Object::unregisterInterest(): event '%s' not previously registered",
+        event_name_in.c_str());
+    return -1;
+  }
+  if (managerFor(event_name_in).unregisterInterest(this, event_name_in) == -1)
+    return -1;
+  for (int i = place; i < event_count - 1; i++)
+    event_name[i] = event_name[i + 1];
+  event_count--;
+  event_name[event_count].clear();
+  setModified(EVENTS);
+  return 0;
+}
+
+int Object::getEventCount() const {
+  return event_count;
+}
+
+std::string Object::getEventName(int i) const {
+  if (i < 0 || i >= event_count)
+    return "";
+  return event_name[i];
+}
+
+int Object::eventHandler(const Event *p_e) {
+  if (!p_e || p_e->getType() != PATH_EVENT)
+    return 0;
+  const EventPath *p_path_event = dynamic_cast<const EventPath *>(p_e);
+  if (!p_path_event) {
+    LogManager::getInstance().writeLog("Object::eventHandler(): Error! Dynamic cast to EventPath "
+                                       "failed.");
+    return 0;
+  }
+  if (p_path_event->getStatus() == PATH_FOUND) {
+    setPath(p_path_event->getPath());
+    setFollowPath(true);
+  }
+  releasePathFind();
+  return 1;
+}
+
+Path Object::getPath() const {
+  return path;
+}
+
+void Object::setPath(Path new_path) {
+  path = new_path;
+  setModified(PATH);
+}
+
+bool Object::getFollowPath() const {
+  return follow_path;
+}
+
+void Object::setFollowPath(bool new_follow_path) {
+  follow_path = new_follow_path;
+  if (!path.isAtEnd())
+    aimAt(path.getCurrentNode());
+  setModified(FOLLOW_PATH);
+}
+
+void Object::moveAlongPath() {
+  if (!follow_path)
+    return;
+  while (!path.isAtEnd()) {
+    const Vector node = path.getCurrentNode();
+    const float near_enough = (speed * 3.0f) * 0.25f;
+    if (distance(position, node) > near_enough) {
+      aimAt(node);
+      return;
+    }
+    setPosition(node); // the virtual one, so an override applies
+    path.advance();
+    setModified(PATH);
+  }
+  direction = Vector(0, 0);
+  setFollowPath(false);
+}
+
+void Object::applyAcceleration() {
+  if (acceleration.isZero())
+    return;
+  setVelocity(getVelocity() + acceleration);
+}
+
+void Object::setPathFind(PathFind *p_new_path_find) {
+  if (p_new_path_find == path_find)
+    return;
+  releasePathFind();
+  path_find = p_new_path_find;
+}
+
+PathFind *Object::getPathFind() const {
+  return path_find;
+}
+
+void Object::releasePathFind() {
+  if (!path_find)
+    return;
+  PathFind *p_old = path_find;
+  path_find = nullptr;
+  PathManager::getInstance().removePathFind(p_old);
+  delete p_old;
+}
+
+bool Object::isModified() const {
+  LogManager &log_manager = LogManager::getInstance();
+  for (int i = 0; i < ATTR_COUNT; i++) {
+    log_manager.writeLog(20, "Object::isModified(): %d is %s", i, modified[i] ? "true" : "false");
+    if (modified[i])
+      return true;
+  }
+  return false;
+}
+
+bool Object::isModified(ObjectAttribute attribute) const {
+  if (attribute < 0 || attribute >= ATTR_COUNT)
+    return false;
+  return modified[attribute];
+}
+
+bool Object::isSelected(ObjectAttribute attribute, const std::string &attributes) const {
+  if (attributes == "ALL")
+    return true;
+  if (attributes.empty())
+    return isModified(attribute);
+  return attributes.find(std::string(ATTRIBUTE_NAMES[attribute]) + ",") != std::string::npos;
+}
+
+std::string Object::serialize(std::string attributes) {
+  LogManager &log_manager = LogManager::getInstance();
+  log_manager.writeLog(20, "Object::serialize(): attr is '%s'", attributes.c_str());
+  if (!attributes.empty() && attributes != "ALL" && attributes.back() != ',')
+    log_manager.writeLog("Object::serialize(): Warning! Attribute '%s' missing trailing ','",
+                         attributes.c_str());
+
+  // Whether to write an attribute; writing it clears its flag.
+  auto take = [&](ObjectAttribute attribute) {
+    if (!isSelected(attribute, attributes))
+      return false;
+    modified[attribute] = false;
+    return true;
+  };
+  std::string out;
+  if (take(ID))
+    item(out, "id", toString(id));
+  if (take(ACTIVE))
+    item(out, "is_active", toString(is_active));
+  if (take(VISIBLE))
+    item(out, "is_visible", toString(is_visible));
+  if (take(EVENTS)) {
+    item(out, "event_count", toString(event_count));
+    for (int i = 0; i < event_count; i++)
+      item(out, "event_name[" + toString(i) + "]", event_name[i]);
+  }
+  if (take(BOX)) {
+    item(out, "box-corner-x", toString(box.getCorner().getX()));
+    item(out, "box-corner-y", toString(box.getCorner().getY()));
+    item(out, "box-horizontal", toString(box.getHorizontal()));
+    item(out, "box-vertical", toString(box.getVertical()));
+  }
+  if (take(POSITION)) {
+    item(out, "pos-x", toString(position.getX()));
+    item(out, "pos-y", toString(position.getY()));
+  }
+  if (take(TYPE))
+    item(out, "type", type);
+  // The animation applies the same selection: "ALL" or its name always write it, the empty
+  // string only when it changed, so a snapshot carries the sprite however often it is taken.
+  if (take(ANIMATION))
+    out += animation.serialize(attributes);
+  if (take(ALTITUDE))
+    item(out, "altitude", toString(altitude));
+  if (take(SOLIDNESS))
+    item(out, "solidness", toString(static_cast<int>(solidness)));
+  if (take(NO_SOFT))
+    item(out, "no_soft", toString(no_soft));
+  if (take(DIRECTION)) {
+    item(out, "x_direction", toString(direction.getX()));
+    item(out, "y_direction", toString(direction.getY()));
+  }
+  if (take(SPEED))
+    item(out, "speed", toString(speed));
+  if (take(ACCELERATION)) {
+    item(out, "x_acceleration", toString(acceleration.getX()));
+    item(out, "y_acceleration", toString(acceleration.getY()));
+  }
+  if (take(SHAPE)) {
+    item(out, "shape", toString(static_cast<int>(shape.getType())));
+    item(out, "size", toString(shape.getSize()));
+    item(out, "color", toString(static_cast<int>(shape.getColor())));
+    item(out, "opacity", toString(static_cast<int>(shape.getOpacity())));
+  }
+  if (take(FOLLOW_PATH))
+    item(out, "follow_path", toString(follow_path));
+  if (take(PATH)) {
+    std::string nodes;
+    for (const Vector &node : path.getNodes())
+      nodes += toString(node.getX()) + " " + toString(node.getY()) + "|";
+    item(out, "path", nodes);
+    item(out, "path_index", toString(path.getIndex()));
+  }
+  if (take(AVOID_COLLISIONS))
+    item(out, "avoid_collisions", toString(avoid_collisions));
+  return out;
+}
+
+int Object::deserialize(std::string text) {
+  // An empty text would turn the parse below into a lookup in someone else's pairs.
+  if (text.empty())
+    return 0;
+  match(text, "");
+  deserializeIdentity();
+  deserializeEvents();
+  deserializeBox();
+  deserializePosition();
+  const std::string new_type = match("", "type");
+  if (!new_type.empty()) {
+    LogManager::getInstance().writeLog(20, "Object::deserialize(): type is %s", new_type.c_str());
+    setType(new_type);
+  }
+  animation.deserialize(text); // parses the same text again: the pairs stay the same
+  deserializeCollision();
+  deserializeMotion();
+  deserializeShape();
+  deserializePath(text);
+  const std::string avoid = match("", "avoid_collisions");
+  if (!avoid.empty()) {
+    LogManager::getInstance().writeLog(20, "Object::deserialize(): avoid_collisions is %s",
+                                       avoid.c_str());
+    setAvoidCollisions(avoid == "true");
+  }
+  return 0;
+}
+
+void Object::deserializeIdentity() {
+  LogManager &log_manager = LogManager::getInstance();
+  const std::string new_id = match("", "id");
+  if (!new_id.empty()) {
+    log_manager.writeLog(20, "Object::deserialize(): id is %d", toInt(new_id));
+    setId(toInt(new_id));
+  }
+  const std::string active = match("", "is_active");
+  if (!active.empty()) {
+    log_manager.writeLog(20, "Object::deserialize(): is_active is %s", active.c_str());
+    setActive(active == "true");
+  }
+  const std::string visible = match("", "is_visible");
+  if (!visible.empty()) {
+    log_manager.writeLog(20, "Object::deserialize(): is_visible is %s", visible.c_str());
+    setVisible(visible == "true");
+  }
+}
+
+void Object::deserializeEvents() {
+  const std::string count_text = match("", "event_count");
+  if (count_text.empty())
+    return;
+  LogManager &log_manager = LogManager::getInstance();
+  for (int i = event_count - 1; i >= 0; i--) {
+    const std::string name = event_name[i];
+    unregisterInterest(name);
+  }
+  const int count = toInt(count_text);
+  log_manager.writeLog(20, "Object::deserialize(): event_count is %d", count);
+  // No object holds more names than this; a larger count cannot be honoured and
+  // must not make us look up names without bound.
+  const int names = count < MAX_OBJ_EVENTS ? count : MAX_OBJ_EVENTS;
+  if (count > MAX_OBJ_EVENTS)
+    log_manager.writeLog("Object::deserialize(): Warning! event_count %d above maximum (%d).",
+                         count, MAX_OBJ_EVENTS);
+  for (int i = 0; i < names; i++) {
+    const std::string name = match("", "event_name[" + toString(i) + "]");
+    if (name.empty())
+      continue;
+    log_manager.writeLog(20, "Object::deserialize(): event_name[%d] is '%s'", i, name.c_str());
+    registerInterest(name);
+  }
+}
+
+void Object::deserializeBox() {
+  LogManager &log_manager = LogManager::getInstance();
+  const char *const keys[4] = {"box-corner-x", "box-corner-y", "box-horizontal", "box-vertical"};
+  float values[4] = {0, 0, 0, 0};
+  int present = 0;
+  for (int i = 0; i < 4; i++) {
+    const std::string value = match("", keys[i]);
+    if (value.empty())
+      continue;
+    // Read as floats, as they were written, so a box keeps its fractions.
+    values[i] = toFloat(value);
+    log_manager.writeLog(20, "Object::deserialize(): %s is %.2f", keys[i], values[i]);
+    present++;
+  }
+  if (present < 4) {
+    log_manager.writeLog(20, "Object::deserialize(): box not complete, so ignoring.");
+    return;
+  }
+  replaceBox(Box(Vector(values[0], values[1]), values[2], values[3]));
+}
+
+void Object::deserializePosition() {
+  LogManager &log_manager = LogManager::getInstance();
+  const std::string x_text = match("", "pos-x");
+  const std::string y_text = match("", "pos-y");
+  if (!x_text.empty())
+    log_manager.writeLog(20, "Object::deserialize(): pos-x is %.2f", toFloat(x_text));
+  if (!y_text.empty())
+    log_manager.writeLog(20, "Object::deserialize(): pos-y is %.2f", toFloat(y_text));
+  if (x_text.empty() || y_text.empty()) {
+    log_manager.writeLog(20, "Object::deserialize(): position not complete, so ignoring.");
+    return;
+  }
+  setPosition(Vector(toFloat(x_text), toFloat(y_text)));
+}
+
+void Object::deserializeCollision() {
+  LogManager &log_manager = LogManager::getInstance();
+  const std::string altitude_text = match("", "altitude");
+  if (!altitude_text.empty()) {
+    log_manager.writeLog(20, "Object::deserialize(): altitude is %d", toInt(altitude_text));
+    setAltitude(toInt(altitude_text));
+  }
+  const std::string solidness_text = match("", "solidness");
+  if (!solidness_text.empty()) {
+    log_manager.writeLog(20, "Object::deserialize(): solidness is %d", toInt(solidness_text));
+    setSolidness(static_cast<Solidness>(toInt(solidness_text)));
+  }
+  const std::string no_soft_text = match("", "no_soft");
+  if (!no_soft_text.empty()) {
+    log_manager.writeLog(20, "Object::deserialize(): no_soft is %s", no_soft_text.c_str());
+    setNoSoft(no_soft_text == "true");
+  }
+}
+
+void Object::deserializeMotion() {
+  LogManager &log_manager = LogManager::getInstance();
+  const std::string x_dir = match("", "x_direction");
+  if (!x_dir.empty()) {
+    log_manager.writeLog(20, "Object::deserialize(): x_direction is %.2f", toFloat(x_dir));
+    direction.setX(toFloat(x_dir));
+  }
+  const std::string y_dir = match("", "y_direction");
+  if (!y_dir.empty()) {
+    log_manager.writeLog(20, "Object::deserialize(): y_direction is %.2f", toFloat(y_dir));
+    const Vector written(direction.getX(), toFloat(y_dir));
+    setVelocity(written);
+    // A written direction is a unit vector cut to six digits: keep it as written (speed 1)
+    // rather than normalise it again, which would move its last digit.
+    if (std::fabs(written.getMagnitude() - 1.0f) < 1e-5f) {
+      direction = written;
+      speed = 1;
+    }
+  }
+  const std::string speed_text = match("", "speed");
+  if (!speed_text.empty()) {
+    log_manager.writeLog(20, "Object::deserialize(): speed is %.2f", toFloat(speed_text));
+    setSpeed(toFloat(speed_text));
+  }
+  const std::string x_acc = match("", "x_acceleration");
+  if (!x_acc.empty()) {
+    log_manager.writeLog(20, "Object::deserialize(): x_acceleration is %.2f", toFloat(x_acc));
+    acceleration.setX(toFloat(x_acc));
+    setModified(ACCELERATION);
+  }
+  const std::string y_acc = match("", "y_acceleration");
+  if (!y_acc.empty()) {
+    log_manager.writeLog(20, "Object::deserialize(): y_acceleration is %.2f", toFloat(y_acc));
+    acceleration.setY(toFloat(y_acc));
+    setModified(ACCELERATION);
+  }
+}
+
+void Object::deserializeShape() {
+  LogManager &log_manager = LogManager::getInstance();
+  Shape new_shape = shape;
+  int present = 0;
+  const std::string type_text = match("", "shape");
+  if (!type_text.empty()) {
+    log_manager.writeLog(20, "Object::deserialize(): shape is '%s'", type_text.c_str());
+    new_shape.setType(static_cast<ShapeType>(toInt(type_text)));
+    present++;
+  }
+  const std::string size_text = match("", "size");
+  if (!size_text.empty()) {
+    log_manager.writeLog(20, "Object::deserialize(): size is '%s'", size_text.c_str());
+    new_shape.setSize(toFloat(size_text));
+    present++;
+  }
+  const std::string color_text = match("", "color");
+  if (!color_text.empty()) {
+    log_manager.writeLog(20, "Object::deserialize(): color is '%s'", color_text.c_str());
+    new_shape.setColor(static_cast<Color>(toInt(color_text)));
+    present++;
+  }
+  const std::string opacity_text = match("", "opacity");
+  if (!opacity_text.empty()) {
+    log_manager.writeLog(20, "Object::deserialize(): opacity is '%s'", opacity_text.c_str());
+    new_shape.setOpacity(static_cast<unsigned char>(toInt(opacity_text) & 0xFF));
+    present++;
+  }
+  if (present == 4)
+    setShape(new_shape);
+}
+
+void Object::deserializePath(const std::string &text) {
+  LogManager &log_manager = LogManager::getInstance();
+  // The path's value is read from the text itself, since the parser removes the
+  // blank between a node's two coordinates.
+  const std::string value = rawValue(text, "path");
+  if (!value.empty()) {
+    Path new_path;
+    std::size_t pos = 0;
+    for (std::size_t bar = value.find('|'); bar != std::string::npos; bar = value.find('|', pos)) {
+      const std::string node = value.substr(pos, bar - pos);
+      const std::size_t blank = node.find(' ');
+      if (blank == std::string::npos) {
+        log_manager.writeLog("Object::deserialize(): malformed node %s.",
+                             value.substr(pos).c_str());
+        log_manager.writeLog("\tNot added.");
+        break;
+      }
+      new_path.addNode(Vector(toFloat(node.substr(0, blank)), toFloat(node.substr(blank + 1))));
+      pos = bar + 1;
+    }
+    // Aim where the written object aimed, when that node exists.
+    const std::string index_text = match("", "path_index");
+    if (!index_text.empty()) {
+      const int index = toInt(index_text);
+      // A path walked to its end (index one past the last node) stays used up.
+      if (index == new_path.getNodeCount())
+        while (!new_path.isAtEnd())
+          new_path.advance();
+      else
+        new_path.setIndex(index);
+    }
+    setPath(new_path);
+  }
+  const std::string follow = match("", "follow_path");
+  if (!follow.empty()) {
+    log_manager.writeLog(20, "Object::deserialize(): follow_path is %s", follow.c_str());
+    const Vector read_direction = direction;
+    setFollowPath(follow == "true");
+    // Following aims at the current node; a text that carries the direction keeps the one
+    // the written object had, which may point elsewhere (it stopped following, say).
+    if (!match("", "x_direction").empty() && !match("", "y_direction").empty())
+      direction = read_direction;
+  }
+}
+
+} // namespace zn

@@ -1,0 +1,193 @@
+#pragma once
+
+#include <string>
+
+#include <zintar/core/Box.h>
+#include <zintar/core/Vector.h>
+#include <zintar/display/Shape.h>
+#include <zintar/objects/Animation.h>
+#include <zintar/objects/Path.h>
+
+namespace zn {
+
+class Event;
+class PathFind;
+
+// How an object takes part in collisions.
+enum Solidness : int {
+  HARD = 0,     // collides; a move into another HARD object is refused
+  SOFT = 1,     // collides but does not block (except objects with no_soft)
+  SPECTRAL = 2, // takes no part in collisions
+};
+
+// The attributes, indexing the modified flags; the name followed by a comma
+// selects the attribute when serializing.
+enum ObjectAttribute : int {
+  ID = 0,
+  ACTIVE,
+  VISIBLE,
+  EVENTS,
+  BOX,
+  POSITION,
+  TYPE,
+  ANIMATION,
+  ALTITUDE,
+  SOLIDNESS,
+  NO_SOFT,
+  SPEED,
+  DIRECTION,
+  ACCELERATION,
+  SHAPE,
+  PATH,
+  FOLLOW_PATH,
+  AVOID_COLLISIONS,
+};
+
+// Number of object attributes (and modified flags).
+constexpr int ATTR_COUNT = 18;
+// Most event types one object can register for.
+constexpr int MAX_OBJ_EVENTS = 100;
+
+// Value texts of the serialization format.
+std::string toString(int i);
+std::string toString(float f);
+std::string toString(bool b);
+
+// The base of everything in the game world. Objects are made with new, join the
+// world manager on construction and leave it on destruction; game code marks
+// them for deletion instead of deleting them.
+class Object {
+public:
+  Object();
+  // A copy takes every field, but not the path search, and is not put into the world.
+  Object(const Object &other);
+  // Assigning one object over another would leave the world's index stale.
+  Object &operator=(const Object &other) = delete;
+  virtual ~Object();
+
+  // Identity and state.
+  int getId() const;
+  void setId(int new_id);
+  std::string getType() const;
+  void setType(std::string new_type);
+  bool isActive() const;
+  int setActive(bool new_active = true);
+  bool isVisible() const;
+  int setVisible(bool new_visible = true);
+  int getAltitude() const;
+  int setAltitude(int new_altitude);
+  Solidness getSolidness() const;
+  bool isSolid() const;
+  int setSolidness(Solidness new_solid);
+  bool getNoSoft() const;
+  void setNoSoft(bool new_no_soft = true);
+  bool getAvoidCollisions() const;
+  void setAvoidCollisions(bool new_avoid_collisions = true);
+
+  // Place and motion. setPosition does not look at collisions (see
+  // WorldManager::moveObject); always 0.
+  Vector getPosition() const;
+  virtual int setPosition(Vector new_position);
+  Vector getDirection() const;
+  void setDirection(Vector new_direction);
+  float getSpeed() const;
+  void setSpeed(float new_speed);
+  // Direction scaled by speed.
+  Vector getVelocity() const;
+  // Speed becomes the length of the vector, direction its normalised form.
+  void setVelocity(Vector new_velocity);
+  // Turns towards a point without changing speed.
+  void aimAt(Vector point);
+  Vector getAcceleration() const;
+  void setAcceleration(Vector new_acceleration);
+  // Where the velocity takes the object this step.
+  Vector predictPosition() const;
+  Box getBox() const;
+
+  // Drawing.
+  Animation getAnimation() const;
+  void setAnimation(Animation new_animation, bool set_box = true);
+  // Shows the resource manager's sprite of this label: 0, or -1 when unknown.
+  int setSprite(std::string sprite_label);
+  Shape getShape() const;
+  void setShape(Shape new_shape);
+  virtual int draw();
+
+  // Events: registration goes to the manager that dispatches the name.
+  int registerInterest(std::string event_name);
+  int unregisterInterest(std::string event_name);
+  int getEventCount() const;
+  // The name registered in place i, or "" out of range.
+  std::string getEventName(int i) const;
+  // Handles path reports; 1 when the event was handled, 0 when ignored.
+  virtual int eventHandler(const Event *p_e);
+
+  // Paths.
+  Path getPath() const;
+  void setPath(Path new_path);
+  bool getFollowPath() const;
+  void setFollowPath(bool new_follow_path = true);
+  // Steers along the path; called by the world every step after the move.
+  void moveAlongPath();
+  // Adds the acceleration to the velocity; called by the world every step.
+  void applyAcceleration();
+  // The search working for this object, which the object owns from now on; a
+  // previous one is removed from the path manager and destroyed.
+  void setPathFind(PathFind *p_new_path_find);
+  PathFind *getPathFind() const;
+
+  // Serialization: text of comma-ended key:value items for the attributes selected
+  // by the string ("ALL", "" for the modified ones, or names each followed by ',').
+  virtual std::string serialize(std::string attributes = "");
+  // Applies the items found in the text; always 0.
+  virtual int deserialize(std::string text);
+  // Whether any attribute, or one attribute, changed since it was last serialized.
+  virtual bool isModified() const;
+  virtual bool isModified(ObjectAttribute attribute) const;
+
+  // The number the next new object gets.
+  static int getNextId();
+  // Gives back the number taken by the object made last (objects such as particles that
+  // should not use up numbers call it right after construction).
+  static void releaseLastId();
+
+private:
+  void releasePathFind();
+  void setModified(ObjectAttribute attribute);
+  // Stores a new box, telling the scene graph when the object is in the world.
+  void replaceBox(Box new_box);
+  // True when the attribute is chosen by the attribute string.
+  bool isSelected(ObjectAttribute attribute, const std::string &attributes) const;
+  void deserializeIdentity();
+  void deserializeEvents();
+  void deserializeBox();
+  void deserializePosition();
+  void deserializeCollision();
+  void deserializeMotion();
+  void deserializeShape();
+  void deserializePath(const std::string &text);
+
+  int id;
+  std::string type;
+  bool is_active;
+  bool is_visible;
+  Box box;
+  Vector position;
+  Vector direction;
+  float speed;
+  Vector acceleration;
+  int altitude;
+  Solidness solidness;
+  Animation animation;
+  bool no_soft;
+  int event_count;
+  std::string event_name[MAX_OBJ_EVENTS];
+  bool modified[ATTR_COUNT];
+  Shape shape;
+  PathFind *path_find;
+  Path path;
+  bool follow_path;
+  bool avoid_collisions;
+};
+
+} // namespace zn

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <string>
+
+#include <zintar/display/Color.h>
+#include <zintar/objects/Object.h>
+
+namespace zn {
+
+// The nine places on the screen, row by row.
+enum ViewObjectLocation : int {
+  TOP_LEFT = 0,
+  TOP_CENTER,
+  TOP_RIGHT,
+  CENTER_LEFT,
+  CENTER_CENTER,
+  CENTER_RIGHT,
+  BOTTOM_LEFT,
+  BOTTOM_CENTER,
+  BOTTOM_RIGHT,
+};
+
+// The view attributes, indexing the view modified flags; the name followed by a
+// comma selects the attribute when serializing.
+enum ViewObjectAttribute : int {
+  VIEW_STRING = 0,
+  VALUE,
+  BORDER,
+  COLOR,
+  LOCATION,
+  DRAW_VALUE,
+};
+
+constexpr int VIEW_ATTR_COUNT = 6;
+
+// A head-up-display line: a label and optionally a number, fixed to a place on
+// the screen (its position is in view coordinates), optionally framed, drawn over
+// everything. "zn-view" events carrying its label change its number.
+class ViewObject : public Object {
+public:
+  ViewObject();
+  ~ViewObject() override;
+
+  // Moves to a view position; leaves the location (-1) unless the position is unchanged.
+  int setPosition(Vector new_position) override;
+  int eventHandler(const Event *p_e) override;
+  int draw() override;
+  std::string serialize(std::string attributes = "") override;
+  int deserialize(std::string text) override;
+  bool isModified() const override;
+  using Object::isModified;
+  virtual bool isModified(ViewObjectAttribute attribute) const;
+
+  // Moves to one of the nine places; out of range: a warning and no change.
+  void setLocation(ViewObjectLocation new_location);
+  // The place, or -1 when the object was placed by position.
+  int getLocation() const;
+
+  void setViewString(std::string new_view_string);
+  std::string getViewString() const;
+  void setValue(int new_value);
+  int getValue() const;
+  // Also moves a located object to the row that suits the frame.
+  void setBorder(bool new_border);
+  bool getBorder() const;
+  void setColor(Color new_color);
+  Color getColor() const;
+  bool getDrawValue() const;
+
+private:
+  // The text drawn, with the blanks the frame needs.
+  std::string displayText() const;
+  bool isViewSelected(ViewObjectAttribute attribute, const std::string &attributes) const;
+
+  std::string view_string;
+  int value;
+  bool draw_value;
+  bool border;
+  Color color;
+  int location;
+  bool view_modified[VIEW_ATTR_COUNT];
+};
+
+} // namespace zn

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <istream>
+#include <string>
+
+#include <memory>
+#include <zintar/core/Manager.h>
+
+#include <zintar/resources/Music.h>
+#include <zintar/resources/Sound.h>
+#include <zintar/resources/Sprite.h>
+
+namespace zn {
+
+const int MAX_SPRITES = 1000;
+const int MAX_SOUNDS = 100;
+const int MAX_MUSICS = 50;
+// Largest frame count, width and height a sprite file may ask for; anything above is
+// refused before memory is allocated for it.
+const int MAX_SPRITE_FRAMES = 1000;
+const int MAX_SPRITE_WIDTH = 1000;
+const int MAX_SPRITE_HEIGHT = 1000;
+
+// Loads and keeps sprites, sounds and music for the whole run, found again by label.
+class ResourceManager : public Manager {
+public:
+  static ResourceManager &getInstance();
+  ~ResourceManager() override;
+
+  ResourceManager(const ResourceManager &) = delete;
+  ResourceManager &operator=(const ResourceManager &) = delete;
+
+  int startUp() override;
+  void shutDown() override;
+
+  // Reads a sprite file and stores the sprite under the label; 0 or -1.
+  int loadSprite(std::string filename, std::string label);
+  // The first sprite loaded under the label, or null.
+  Sprite *getSprite(std::string label) const;
+
+  int loadSound(std::string filename, std::string label);
+  Sound *getSound(std::string label);
+
+  int loadMusic(std::string filename, std::string label);
+  Music *getMusic(std::string label);
+
+  int getSpriteCount() const;
+  int getSoundCount() const;
+  int getMusicCount() const;
+
+private:
+  // Frees every loaded sound and music piece.
+  void releaseAudio();
+  ResourceManager();
+  // Reads the sections of an open sprite file; the new sprite, or null after the
+  // messages of whatever was wrong with it.
+  Sprite *readSprite(std::istream &file);
+
+  Sprite *p_sprite[MAX_SPRITES];
+  int sprite_count;
+  // Sounds and music are made only when loaded: each one holds an audio source,
+  // and a full table made up front would ask the audio device for 150 of them.
+  std::unique_ptr<Sound> p_sound[MAX_SOUNDS];
+  int sound_count;
+  std::unique_ptr<Music> p_music[MAX_MUSICS];
+  int music_count;
+};
+
+} // namespace zn

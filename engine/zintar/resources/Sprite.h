@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+#include <zintar/core/Vector.h>
+#include <zintar/display/Color.h>
+#include <zintar/resources/Frame.h>
+
+namespace zn {
+
+// A named, coloured sequence of frames of one size.
+class Sprite {
+public:
+  // Room for max_frames frames; a negative or unallocatable count gives capacity 0.
+  explicit Sprite(int max_frames);
+  ~Sprite();
+
+  Sprite(const Sprite &) = delete;
+  Sprite &operator=(const Sprite &) = delete;
+
+  void setWidth(int new_width);
+  int getWidth() const;
+  void setHeight(int new_height);
+  int getHeight() const;
+  void setColor(Color new_color);
+  Color getColor() const;
+  void setSlowdown(int new_slowdown);
+  int getSlowdown() const;
+  void setTransparency(char new_transparency);
+  char getTransparency() const;
+  void setLabel(std::string new_label);
+  std::string getLabel() const;
+  int getFrameCount() const;
+  int getMaxFrameCount() const;
+
+  // Appends a copy of the frame; -1 when the sprite is full.
+  int addFrame(Frame new_frame);
+  // A copy of frame index, or the empty frame when out of range.
+  Frame getFrame(int index) const;
+  // Draws frame index centred on a world position in the sprite's colour.
+  int draw(int index, Vector position, char transparency) const;
+
+private:
+  int width;
+  int height;
+  int max_frame_count;
+  int frame_count;
+  Color color;
+  int slowdown;
+  char transparency;
+  Frame *frame;
+  std::string label;
+};
+
+} // namespace zn

@@ -1,0 +1,119 @@
+#include <zintar/world/ObjectList.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace zn {
+
+namespace {
+
+// A C-heap array of n object pointers, or null (also for n of 0).
+Object **allocateItems(int n) {
+  if (n <= 0)
+    return nullptr;
+  return static_cast<Object **>(std::malloc(sizeof(Object *) * static_cast<std::size_t>(n)));
+}
+
+} // namespace
+
+ObjectList::ObjectList() : count(0), max_count(1), p_item(allocateItems(1)) {
+  if (!p_item)
+    max_count = 0;
+}
+
+ObjectList::ObjectList(const ObjectList &other)
+    : count(0), max_count(0), p_item(allocateItems(other.max_count)) {
+  if (!p_item)
+    return;
+  max_count = other.max_count;
+  count = other.count;
+  if (count > 0)
+    std::memcpy(p_item, other.p_item, sizeof(Object *) * static_cast<std::size_t>(count));
+}
+
+ObjectList &ObjectList::operator=(const ObjectList &rhs) {
+  if (this == &rhs)
+    return *this;
+  std::free(p_item);
+  count = 0;
+  max_count = 0;
+  p_item = allocateItems(rhs.max_count);
+  if (!p_item)
+    return *this;
+  max_count = rhs.max_count;
+  count = rhs.count;
+  if (count > 0)
+    std::memcpy(p_item, rhs.p_item, sizeof(Object *) * static_cast<std::size_t>(count));
+  return *this;
+}
+
+ObjectList::~ObjectList() {
+  std::free(p_item);
+}
+
+bool ObjectList::grow() {
+  // Doubling keeps insertion amortised constant; stop short of int overflow.
+  if (max_count > (1 << 29))
+    return false;
+  const int new_max = max_count > 0 ? max_count * 2 : 1;
+  void *p_new = std::realloc(p_item, sizeof(Object *) * static_cast<std::size_t>(new_max));
+  if (!p_new)
+    return false;
+  p_item = static_cast<Object **>(p_new);
+  max_count = new_max;
+  return true;
+}
+
+int ObjectList::insert(Object *p_o) {
+  if (!p_o)
+    return -1;
+  if (count == max_count && !grow())
+    return -1;
+  p_item[count++] = p_o;
+  return 0;
+}
+
+int ObjectList::remove(Object *p_o) {
+  for (int i = 0; i < count; i++) {
+    if (p_item[i] != p_o)
+      continue;
+    const int later = count - i - 1;
+    if (later > 0)
+      std::memmove(&p_item[i], &p_item[i + 1], sizeof(Object *) * static_cast<std::size_t>(later));
+    count--;
+    return 0;
+  }
+  return -1;
+}
+
+void ObjectList::clear() {
+  count = 0;
+}
+
+int ObjectList::getCount() const {
+  return count;
+}
+
+bool ObjectList::isEmpty() const {
+  return count == 0;
+}
+
+int ObjectList::getMaxCount() const {
+  return max_count;
+}
+
+bool ObjectList::contains(const Object *p_o) const {
+  for (int i = 0; i < count; i++)
+    if (p_item[i] == p_o)
+      return true;
+  return false;
+}
+
+ObjectList ObjectList::operator+(ObjectList other) const {
+  ObjectList sum(*this);
+  for (int i = 0; i < other.count; i++)
+    sum.insert(other.p_item[i]); // an item that finds no room is left out
+  return sum;
+}
+
+} // namespace zn
