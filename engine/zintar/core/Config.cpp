@@ -88,6 +88,7 @@ void Config::reset() {
   quadtree_depth = 10;
   grid_width = 20;
   grid_height = 8;
+  max_frames = 0;
 }
 
 std::string Config::readConfig() const {
@@ -161,6 +162,12 @@ void Config::loadConfig(std::string text) {
   applyInt("grid_height", grid_height);
   applyInt("quadtree_depth", quadtree_depth);
   applyInt("quadtree_threshold", quadtree_threshold);
+  applyInt("max_frames", max_frames);
+  if (max_frames < 0) {
+    LogManager::getInstance().writeLog(
+        "Config::loadConfig(): Warning! max_frames %d below 0, using 0 (no limit).", max_frames);
+    max_frames = 0;
+  }
 }
 
 void Config::writeConfig() const {
@@ -186,6 +193,7 @@ void Config::writeConfig() const {
   log_manager.writeLog(1, "  Grid height: %d", grid_height);
   log_manager.writeLog(1, "  Quadtree threshold: %d", quadtree_threshold);
   log_manager.writeLog(1, "  Quadtree depth: %d", quadtree_depth);
+  log_manager.writeLog(1, "  Max frames: %d", max_frames);
   log_manager.writeLog(1, "-----------------------------------");
 }
 
@@ -248,6 +256,9 @@ int Config::getGridWidth() const {
 }
 int Config::getGridHeight() const {
   return grid_height;
+}
+int Config::getMaxFrames() const {
+  return max_frames;
 }
 
 } // namespace zn

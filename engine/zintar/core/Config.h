@@ -54,6 +54,8 @@ public:
   int getQuadtreeDepth() const;
   int getGridWidth() const;
   int getGridHeight() const;
+  // Frames after which GameManager::run ends by itself; 0 runs until game over.
+  int getMaxFrames() const;
 
 private:
   Config();
@@ -80,6 +82,7 @@ private:
   int quadtree_depth;
   int grid_width;
   int grid_height;
+  int max_frames;
 };
 
 } // namespace zn
