@@ -3,7 +3,8 @@
 //     ./net server [port]          listens (port 0 or none: any free port, written to the log)
 //     ./net client <port> [host]   connects (host 127.0.0.1 by default)
 //
-// The client sends "ping N" twice a second; the server answers "pong N". Each side counts
+// The client sends "ping N" twice a second; the server answers "pong N" and stops when
+// the client has gone. Each side counts
 // the messages it got in its head-up display and writes them to its log. Networking must be
 // switched on in the configuration (networking:true, in the zn-config.txt beside the
 // program): only then does the game loop read the network every frame. Q quits either side.
@@ -52,6 +53,7 @@ public:
 
 protected:
   virtual void onMessage(int sock_index, const std::string &message) = 0;
+  virtual void onClose() {}
 
 private:
   int onNetwork(const zn::EventNetwork &event) {
@@ -63,6 +65,7 @@ private:
       return 1;
     case zn::CLOSE:
       log.writeLog("net: connection %d closed.", event.getSocketIndex());
+      onClose();
       return 1;
     case zn::DATA: {
       // A DATA event says a whole message waits; receive() takes it off the connection.
@@ -80,9 +83,11 @@ private:
   }
 };
 
-// Answers every "ping N" with "pong N".
+// Answers every "ping N" with "pong N"; stops when its client has gone.
 class Server : public Peer {
 protected:
+  void onClose() override { zn::GameManager::getInstance().setGameOver(); }
+
   void onMessage(int sock_index, const std::string &message) override {
     if (message.rfind("ping ", 0) == 0)
       zn::NetworkManager::getInstance().send(sock_index, "pong " + message.substr(5));
@@ -128,6 +133,7 @@ int main(int argc, char *argv[]) {
     game_manager.shutDown();
     return 1;
   }
+  log.setFlush(true); // every line reaches the log file at once, for whoever watches it
   zn::NetworkManager &network = zn::NetworkManager::getInstance();
   if (!network.isStarted()) {
     log.writeLog("net: Error! Networking is off: put networking:true, in zn-config.txt.");

@@ -19,7 +19,8 @@ fi
 allowed='timeBeginPeriod\(\) cannot accept|timeEndPeriod\(\) cannot accept|Residual network data|[Aa]udio device'
 
 dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
+server=""
+trap 'if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; fi; rm -rf "$dir"' EXIT
 program_dir="$(cd "$(dirname "$program")" && pwd)"
 {
   if [ -f "$program_dir/zn-config.txt" ]; then cat "$program_dir/zn-config.txt"; fi
@@ -59,24 +60,26 @@ expect() {
 
 case "$name" in
 net)
-  # The server picks a free port and writes it to its log; the client connects to it.
+  # The server picks a free port and writes it to its log; the client connects to it. The
+  # server stops when the client has gone, its frame limit is only a guard.
+  sed -i "s/^max_frames:.*/max_frames:$((frames * 10)),/" "$dir/zn-config.txt"
   run server.log server &
   server=$!
   port=""
   for _ in $(seq 100); do
-    port="$(sed -n 's/.*server listening on port \([0-9]*\)\..*/\1/p' "$dir/server.log" 2>/dev/null)"
+    port="$(sed -n 's/.*server listening on port \([0-9]*\)\..*/\1/p' "$dir/server.log" 2>/dev/null || true)"
     [ -n "$port" ] && break
     sleep 0.05
   done
   [ -n "$port" ] || fail "the server did not start listening"
-  client_frames=$((frames / 2))
-  sed -i "s/^max_frames:.*/max_frames:$client_frames,/" "$dir/zn-config.txt"
+  sed -i "s/^max_frames:.*/max_frames:$frames,/" "$dir/zn-config.txt"
   run client.log client "$port" || fail "the client failed"
   wait "$server" || fail "the server failed"
   check_log server.log
   check_log client.log
   expect server.log "got 'ping 1'"
   expect client.log "got 'pong 1'"
+  expect server.log "connection 0 closed"
   ;;
 *)
   run "$name.log" || fail "exit status $?"
