@@ -8,8 +8,11 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# Inside the (git-ignored) build folder, at a fixed place, so compiler caches find it again.
+work="$build/consumer-test"
+rm -rf "$work"
+mkdir -p "$work"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 
 launcher=()
 if command -v ccache >/dev/null; then

@@ -193,7 +193,6 @@ void Config::writeConfig() const {
   log_manager.writeLog(1, "  Grid height: %d", grid_height);
   log_manager.writeLog(1, "  Quadtree threshold: %d", quadtree_threshold);
   log_manager.writeLog(1, "  Quadtree depth: %d", quadtree_depth);
-  log_manager.writeLog(1, "  Max frames: %d", max_frames);
   log_manager.writeLog(1, "-----------------------------------");
 }
 
