@@ -7,7 +7,7 @@
 # Usage: scripts/consumer-test.sh [engine-build-dir]   (default: build, already built)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
+build="$(cd "${1:-$root/build}" && pwd)"
 # Inside the (git-ignored) build folder, at a fixed place, so compiler caches find it again.
 work="$build/consumer-test"
 rm -rf "$work"
