@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test under a virtual X display
-# (Xvfb), two at a time. Window, input, audio and socket tests are part of the run.
+# (Xvfb), two at a time. Window, input, audio and socket tests are part of the run, and
+# so are the examples (smoke tests) and a game built against the installed engine.
 # Then runs the suites again in an AddressSanitizer build, so use after free and, in
 # the soak run of the game, leaks fail the run too. Extra arguments go to every ctest run.
 set -euo pipefail
@@ -9,6 +10,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 
 "$root/scripts/build.sh" "$root/build"
 (cd "$root/build" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j2 "$@")
+# A small game built outside the tree against the installed engine, three ways.
+"$root/scripts/consumer-test.sh" "$root/build"
 
 "$root/scripts/build.sh" "$root/build-asan" -DZN_SANITIZE=ON
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"

@@ -172,6 +172,7 @@ void Config::reset() {
   grid_height = intRange("grid_height").fallback;
   net_send_queue_limit = intRange("net_send_queue_limit").fallback;
   net_message_timeout = intRange("net_message_timeout").fallback;
+  max_frames = intRange("max_frames").fallback;
 }
 
 std::string Config::readConfig() const {
@@ -245,6 +246,7 @@ void Config::loadConfig(std::string text) {
   applyInt(intRange("quadtree_threshold"), quadtree_threshold);
   applyInt(intRange("net_send_queue_limit"), net_send_queue_limit);
   applyInt(intRange("net_message_timeout"), net_message_timeout);
+  applyInt(intRange("max_frames"), max_frames);
 
   fitCellsToPixels("window_horizontal_chars", window_horizontal_chars, "window_horizontal_pixels",
                    window_horizontal_pixels);
@@ -343,6 +345,10 @@ int Config::getNetSendQueueLimit() const {
 }
 int Config::getNetMessageTimeout() const {
   return net_message_timeout;
+}
+
+int Config::getMaxFrames() const {
+  return max_frames;
 }
 
 } // namespace zn

@@ -39,6 +39,7 @@ inline constexpr IntSettingRange INT_SETTING_RANGES[] = {
     {"grid_height", 1, 1000, 8},
     {"net_send_queue_limit", 65536, 1073741824, 1048576},
     {"net_message_timeout", 1, 600000, 5000},
+    {"max_frames", 0, 2147483647, 0},
 };
 
 // font_scale: finite, above 0 and at most FONT_SCALE_MAX.
@@ -92,6 +93,8 @@ public:
   int getNetSendQueueLimit() const;
   // Milliseconds an incoming message may stay incomplete (net_message_timeout).
   int getNetMessageTimeout() const;
+  // Frames after which GameManager::run ends by itself; 0 runs until game over.
+  int getMaxFrames() const;
 
 private:
   Config();
@@ -120,6 +123,7 @@ private:
   int grid_height;
   int net_send_queue_limit;
   int net_message_timeout;
+  int max_frames;
 };
 
 } // namespace zn

@@ -186,6 +186,7 @@ void GameManager::shutDown() {
 void GameManager::run() {
   LogManager &log_manager = LogManager::getInstance();
   const bool networking = Config::getInstance().getNetworking();
+  const int max_frames = Config::getInstance().getMaxFrames();
   Clock clock;
   log_manager.writeLog(1, "GameManager::run(): starting game loop");
   game_over = false;
@@ -226,6 +227,10 @@ void GameManager::run() {
     }
     log_manager.writeCollectedLines();
     step_count++;
+    if (max_frames > 0 && step_count >= max_frames) {
+      log_manager.writeLog(1, "GameManager::run(): max_frames %d reached", max_frames);
+      game_over = true;
+    }
   } while (!game_over);
 
   log_manager.writeLog(1, "GameManager::run(): end of game loop");

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include <zintar/Version.h>
 #include <zintar/core/Manager.h>
 
 namespace zn {
 
-// Version shown in the start-up banner.
-constexpr float ZINTAR_VERSION = 4.15f;
+// Version shown in the start-up banner (the project's version, see <zintar/Version.h>).
+constexpr float ZINTAR_VERSION = VERSION_NUMBER;
 
 // Starts and stops the engine and runs the fixed-rate game loop.
 class GameManager : public Manager {
@@ -25,7 +26,8 @@ public:
   // Stops every manager in reverse order, the log manager last.
   void shutDown() override;
 
-  // Runs frames until game over is set.
+  // Runs frames until game over is set, or until the max_frames setting (when above 0)
+  // frames of this call have run; then game over is set.
   void run();
 
   // Only "zn-step" is dispatched here.

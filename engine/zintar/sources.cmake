@@ -1,0 +1,52 @@
+# The engine's sources, one line each. A new class adds its .cpp here (its header is
+# installed with the others under include/zintar/ without being listed); configuring
+# stops with an error naming any engine source missing from this list.
+set(ZN_ENGINE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/core/Box.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/Clock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/Config.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/Event.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/EventCollision.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/EventOut.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/EventStep.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/GameManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/Geometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/LineCollector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/LogManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/Manager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/Match.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/Platform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/Vector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/Color.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/DisplayManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/EventKeyboard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/EventMouse.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/InputManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/Shape.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/effects/Firework.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/effects/Particle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/effects/Pause.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/effects/Splash.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/effects/SplashZintar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/network/EventNetwork.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/network/NetworkManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/objects/Animation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/objects/EventPath.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/objects/EventView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/objects/Object.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/objects/Path.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/objects/PathFind.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/objects/PathManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/objects/ViewObject.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resources/AudioDevice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resources/Frame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resources/Music.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resources/ResourceManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resources/Sound.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resources/Sprite.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resources/SpriteReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/world/ObjectList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/world/ObjectListIterator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/world/SceneGraph.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/world/WorldManager.cpp
+)

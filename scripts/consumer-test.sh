@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds a small game outside the engine's tree three ways and runs each headless:
+#   1. find_package(Zintar) against the engine installed into a temporary prefix,
+#   2. add_subdirectory() of the engine's sources,
+#   3. pkg-config (zintar.pc) against the same prefix.
+# Also checks that configuring writes nothing into the engine's or the consumer's sources.
+# Usage: scripts/consumer-test.sh [engine-build-dir]   (default: build, already built)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-$root/build}" && pwd)"
+# Inside the (git-ignored) build folder, at a fixed place, so compiler caches find it again.
+work="$build/consumer-test"
+rm -rf "$work"
+mkdir -p "$work"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+cp -r "$root/tests/consumer" "$work/src"
+printf 'headless:true,\nmax_frames:30,\nframe_time:5,\n' >"$work/zn-config.txt"
+
+snapshot() {
+  (cd "$work/src" && find . -type f | sort) >"$work/src.list"
+  (cd "$root" && git status --porcelain --untracked-files=all) >"$work/engine.status"
+}
+unchanged() {
+  (cd "$work/src" && find . -type f | sort) | cmp -s - "$work/src.list" ||
+    { echo "consumer-test: $1 wrote into the consumer's sources" >&2; exit 1; }
+  (cd "$root" && git status --porcelain --untracked-files=all) | cmp -s - "$work/engine.status" ||
+    { echo "consumer-test: $1 wrote into the engine's sources" >&2; exit 1; }
+}
+
+# Configures and builds the consumer one way, then runs it headless.
+try() {
+  local way="$1"
+  shift
+  local dir="$work/build-$way" start=$SECONDS
+  snapshot
+  cmake -S "$work/src" -B "$dir" "${launcher[@]}" "$@" >"$work/$way.out" 2>&1 ||
+    { cat "$work/$way.out" >&2; echo "consumer-test: $way: configure failed" >&2; exit 1; }
+  unchanged "configuring ($way)"
+  cmake --build "$dir" -j2 >>"$work/$way.out" 2>&1 ||
+    { cat "$work/$way.out" >&2; echo "consumer-test: $way: build failed" >&2; exit 1; }
+  (cd "$dir" && ZINTAR_CONFIG="$work/zn-config.txt" ZINTAR_LOG="$dir/walker.log" \
+    ALSOFT_DRIVERS=null ./walker) ||
+    { cat "$dir/walker.log" >&2; echo "consumer-test: $way: the game failed" >&2; exit 1; }
+  grep -q "consumer: built against Zintar 4.15" "$dir/walker.log" &&
+    ! grep -q 'Error!' "$dir/walker.log" ||
+    { cat "$dir/walker.log" >&2; echo "consumer-test: $way: unexpected log" >&2; exit 1; }
+  echo "consumer-test: $way: built and ran in $((SECONDS - start)) s"
+}
+
+try find_package -DCMAKE_PREFIX_PATH="$work/prefix"
+try add_subdirectory -DZINTAR_FROM=subdirectory -DZINTAR_SOURCE_DIR="$root"
+PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig" try pkg-config -DZINTAR_FROM=pkg-config
