@@ -11,6 +11,7 @@ packages=(
   libx11-dev xvfb xauth xdotool x11-utils libxtst-dev ccache
   imagemagick
   clang clang-format
+  doxygen
 )
 
 missing=()
