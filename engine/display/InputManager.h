@@ -31,8 +31,8 @@ public:
   void shutDown() override;
 
   // Delivers the source's queued input, then held buttons and held keys.
-  // Called once per frame by the game loop. In headless mode a window source
-  // has nothing to give, and nothing is delivered.
+  // Called once per frame by the game loop. In headless mode nothing is
+  // delivered, unless a source other than the window is plugged in.
   void getInput();
 
   // Holds the caller until a key is pressed: takes everything the source has
@@ -44,8 +44,8 @@ public:
   // cannot deliver input at all, as a window source without a window.
   int waitForKeyPress(std::vector<InputReport> *p_presses = nullptr);
 
-  // Plugs in where input comes from from now on; null puts the window back.
-  // Returns the source it replaces.
+  // Makes the given source the one all later input is read from; null puts the
+  // window back. Returns the source it replaces.
   std::unique_ptr<InputSource> setInputSource(std::unique_ptr<InputSource> p_new_source);
 
   // A keyboard event (action unset) for an SFML key event.
