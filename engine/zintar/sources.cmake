@@ -23,6 +23,7 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/display/EventMouse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/InputManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/Shape.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/WindowInputSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/Firework.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/Particle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/Pause.cpp

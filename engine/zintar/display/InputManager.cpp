@@ -1,137 +1,41 @@
 #include <zintar/display/InputManager.h>
 
 #include <SFML/Graphics/RenderWindow.hpp>
-#include <SFML/Window/Keyboard.hpp>
-#include <SFML/Window/Mouse.hpp>
 #include <array>
 
 #include <zintar/core/Config.h>
 #include <zintar/core/GameManager.h>
 #include <zintar/core/LogManager.h>
+#include <zintar/core/Platform.h>
 #include <zintar/display/DisplayManager.h>
 #include <zintar/display/EventMouse.h>
+#include <zintar/display/WindowInputSource.h>
 
 namespace zn {
 
 namespace {
 
-// Keys SFML names but the engine's table does not list get this offset added.
-constexpr int UNLISTED_KEY_OFFSET = 97;
+// How long each round of waiting for a key press sleeps before looking again.
+constexpr long KEY_WAIT_MICROSECONDS = 30;
 
-struct KeyBinding {
-  Key key;
-  sf::Keyboard::Key sfml_key;
-};
-
-// Every key of the table, in the order the held keys are polled. F11 and F12
-// are listed separately: they are translated but never polled.
-constexpr std::array<KeyBinding, 71> POLLED_KEYS = {{
-    {UP_ARROW, sf::Keyboard::Up},
-    {DOWN_ARROW, sf::Keyboard::Down},
-    {LEFT_ARROW, sf::Keyboard::Left},
-    {RIGHT_ARROW, sf::Keyboard::Right},
-    {SPACE, sf::Keyboard::Space},
-    {RETURN, sf::Keyboard::Enter},
-    {TAB, sf::Keyboard::Tab},
-    {ESCAPE, sf::Keyboard::Escape},
-    {PAUSE, sf::Keyboard::Pause},
-    {MINUS, sf::Keyboard::Subtract},
-    {PLUS, sf::Keyboard::Add},
-    {TILDE, sf::Keyboard::Tilde},
-    {PERIOD, sf::Keyboard::Period},
-    {COMMA, sf::Keyboard::Comma},
-    {SLASH, sf::Keyboard::Slash},
-    {EQUAL, sf::Keyboard::Equal},
-    {BACKSLASH, sf::Keyboard::Backslash},
-    {MULTIPLY, sf::Keyboard::Multiply},
-    {QUOTE, sf::Keyboard::Quote},
-    {SEMICOLON, sf::Keyboard::Semicolon},
-    {LEFT_CONTROL, sf::Keyboard::LControl},
-    {RIGHT_CONTROL, sf::Keyboard::RControl},
-    {LEFT_SHIFT, sf::Keyboard::LShift},
-    {RIGHT_SHIFT, sf::Keyboard::RShift},
-    {F1, sf::Keyboard::F1},
-    {F2, sf::Keyboard::F2},
-    {F3, sf::Keyboard::F3},
-    {F4, sf::Keyboard::F4},
-    {F5, sf::Keyboard::F5},
-    {F6, sf::Keyboard::F6},
-    {F7, sf::Keyboard::F7},
-    {F8, sf::Keyboard::F8},
-    {F9, sf::Keyboard::F9},
-    {F10, sf::Keyboard::F10},
-    {A, sf::Keyboard::A},
-    {B, sf::Keyboard::B},
-    {C, sf::Keyboard::C},
-    {D, sf::Keyboard::D},
-    {E, sf::Keyboard::E},
-    {F, sf::Keyboard::F},
-    {G, sf::Keyboard::G},
-    {H, sf::Keyboard::H},
-    {I, sf::Keyboard::I},
-    {J, sf::Keyboard::J},
-    {K, sf::Keyboard::K},
-    {L, sf::Keyboard::L},
-    {M, sf::Keyboard::M},
-    {N, sf::Keyboard::N},
-    {O, sf::Keyboard::O},
-    {P, sf::Keyboard::P},
-    {Q, sf::Keyboard::Q},
-    {R, sf::Keyboard::R},
-    {S, sf::Keyboard::S},
-    {T, sf::Keyboard::T},
-    {U, sf::Keyboard::U},
-    {V, sf::Keyboard::V},
-    {W, sf::Keyboard::W},
-    {X, sf::Keyboard::X},
-    {Y, sf::Keyboard::Y},
-    {Z, sf::Keyboard::Z},
-    {NUM1, sf::Keyboard::Num1},
-    {NUM2, sf::Keyboard::Num2},
-    {NUM3, sf::Keyboard::Num3},
-    {NUM4, sf::Keyboard::Num4},
-    {NUM5, sf::Keyboard::Num5},
-    {NUM6, sf::Keyboard::Num6},
-    {NUM7, sf::Keyboard::Num7},
-    {NUM8, sf::Keyboard::Num8},
-    {NUM9, sf::Keyboard::Num9},
-    {NUM0, sf::Keyboard::Num0},
-    {BACKSPACE, sf::Keyboard::Backspace},
-}};
-
-constexpr std::array<KeyBinding, 2> UNPOLLED_KEYS = {{
-    {F11, sf::Keyboard::F11},
-    {F12, sf::Keyboard::F12},
-}};
+// The keys whose held state is polled, in the order they are polled. F11 and F12
+// are not among them: they give pressed and released events only.
+// clang-format off
+constexpr Key POLLED_KEYS[] = {
+    UP_ARROW, DOWN_ARROW, LEFT_ARROW, RIGHT_ARROW, SPACE, RETURN, TAB, ESCAPE, PAUSE, MINUS, PLUS,
+    TILDE, PERIOD, COMMA, SLASH, EQUAL, BACKSLASH, MULTIPLY, QUOTE, SEMICOLON, LEFT_CONTROL,
+    RIGHT_CONTROL, LEFT_SHIFT, RIGHT_SHIFT,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    NUM1, NUM2, NUM3, NUM4, NUM5, NUM6, NUM7, NUM8, NUM9, NUM0, BACKSPACE};
+// clang-format on
 
 // The held buttons, in the order they are reported.
-constexpr std::array<std::pair<MouseButton, sf::Mouse::Button>, 3> POLLED_BUTTONS = {{
-    {LEFT, sf::Mouse::Left},
-    {RIGHT, sf::Mouse::Right},
-    {MIDDLE, sf::Mouse::Middle},
-}};
-
-// The button a click event names; extra buttons are not part of the engine.
-MouseButton buttonFromSFML(sf::Mouse::Button button) {
-  switch (button) {
-  case sf::Mouse::Left:
-    return LEFT;
-  case sf::Mouse::Right:
-    return RIGHT;
-  case sf::Mouse::Middle:
-    return MIDDLE;
-  default:
-    return UNDEFINED_MOUSE_BUTTON;
-  }
-}
-
-Vector pixelsToCells(int x, int y) {
-  return pixelsToSpaces(Vector(static_cast<float>(x), static_cast<float>(y)));
-}
+constexpr std::array<MouseButton, 3> POLLED_BUTTONS = {{LEFT, RIGHT, MIDDLE}};
 
 } // namespace
 
-InputManager::InputManager() {
+InputManager::InputManager() : p_source(std::make_unique<WindowInputSource>()) {
   setType("InputManager");
 }
 
@@ -185,104 +89,122 @@ void InputManager::shutDown() {
 }
 
 int InputManager::keyFromSFML(int sfml_code) {
-  for (const KeyBinding &binding : POLLED_KEYS)
-    if (binding.sfml_key == sfml_code)
-      return binding.key;
-  for (const KeyBinding &binding : UNPOLLED_KEYS)
-    if (binding.sfml_key == sfml_code)
-      return binding.key;
-  return sfml_code + UNLISTED_KEY_OFFSET;
+  return WindowInputSource::keyFromSFML(sfml_code);
 }
 
 EventKeyboard InputManager::toEventKeyboard(const sf::Event::KeyEvent &key_event) const {
-  const int key = keyFromSFML(key_event.code);
+  return keyboardEvent(keyFromSFML(key_event.code), key_event.code);
+}
+
+EventKeyboard InputManager::keyboardEvent(int key, int source_code) const {
   EventKeyboard keyboard;
   keyboard.setKey(static_cast<Key>(key));
-  LogManager::getInstance().writeLog(15,
-                                     "InputManager::toEventKeyboard(): Keyboard event '%c' (%d)",
-                                     key, static_cast<int>(key_event.code));
+  LogManager::getInstance().writeLog(
+      15, "InputManager::toEventKeyboard(): Keyboard event '%c' (%d)", key, source_code);
   return keyboard;
 }
 
+std::unique_ptr<InputSource>
+InputManager::setInputSource(std::unique_ptr<InputSource> p_new_source) {
+  if (p_new_source == nullptr)
+    p_new_source = std::make_unique<WindowInputSource>();
+  std::swap(p_source, p_new_source);
+  return p_new_source;
+}
+
 void InputManager::getInput() {
-  if (Config::getInstance().getHeadless())
+  const bool ready = p_source->isReady();
+  // Without a window there is nothing to read unless another source is plugged in.
+  if (!ready && Config::getInstance().getHeadless())
     return;
   LogManager &log = LogManager::getInstance();
   if (!isStarted()) {
     log.writeLog("%s not started!", getType().c_str());
     return;
   }
-  sf::RenderWindow *p_window = DisplayManager::getInstance().getWindow();
-  if (p_window == nullptr) {
+  if (!ready) {
     log.writeLog("InputManager::getInput(): DisplayManager unexpectedly returned null window!");
     return;
   }
-  sf::Event event;
-  while (p_window->pollEvent(event)) {
+  InputReport report;
+  while (p_source->pollInput(report)) {
     // A closed window ends the game; what is still queued waits for later.
-    if (!handleWindowEvent(event))
+    if (!handleReport(report))
       return;
   }
-  deliverHeldButtons(*p_window);
+  deliverHeldButtons();
   deliverHeldKeys();
 }
 
-bool InputManager::handleWindowEvent(const sf::Event &event) {
-  switch (event.type) {
-  case sf::Event::Closed:
+int InputManager::waitForKeyPress(std::vector<InputReport> *p_presses) {
+  if (!p_source->isReady())
+    return -1;
+  std::vector<InputReport> presses;
+  while (presses.empty() && p_source->isReady()) {
+    InputReport report;
+    while (p_source->pollInput(report))
+      if (report.kind == InputKind::KEY_PRESS)
+        presses.push_back(report);
+    platform::sleepMicroseconds(KEY_WAIT_MICROSECONDS);
+  }
+  if (p_presses != nullptr)
+    *p_presses = presses;
+  return 0;
+}
+
+bool InputManager::handleReport(const InputReport &report) {
+  switch (report.kind) {
+  case InputKind::CLOSE:
     LogManager::getInstance().writeLog(
         1, "InputManager::getInput(): Window close event. Setting game over.");
     GameManager::getInstance().setGameOver(true);
     return false;
-  case sf::Event::KeyPressed:
-  case sf::Event::KeyReleased: {
-    EventKeyboard keyboard = toEventKeyboard(event.key);
-    keyboard.setKeyboardAction(event.type == sf::Event::KeyPressed ? KEY_PRESSED : KEY_RELEASED);
+  case InputKind::KEY_PRESS:
+  case InputKind::KEY_RELEASE: {
+    EventKeyboard keyboard = keyboardEvent(report.key, report.source_code);
+    keyboard.setKeyboardAction(report.kind == InputKind::KEY_PRESS ? KEY_PRESSED : KEY_RELEASED);
     onEvent(&keyboard);
     break;
   }
-  case sf::Event::MouseMoved: {
+  case InputKind::MOUSE_MOVE: {
     EventMouse mouse;
     mouse.setMouseAction(MOVED);
     mouse.setMouseButton(UNDEFINED_MOUSE_BUTTON);
-    mouse.setMousePosition(pixelsToCells(event.mouseMove.x, event.mouseMove.y));
+    mouse.setMousePosition(report.position);
     onEvent(&mouse);
     break;
   }
-  case sf::Event::MouseButtonPressed: {
-    // The click names the button of the event itself, so a click released
-    // before this frame still reports its button.
+  case InputKind::MOUSE_CLICK: {
     EventMouse mouse;
     mouse.setMouseAction(CLICKED);
-    mouse.setMouseButton(buttonFromSFML(event.mouseButton.button));
-    mouse.setMousePosition(pixelsToCells(event.mouseButton.x, event.mouseButton.y));
+    mouse.setMouseButton(report.button);
+    mouse.setMousePosition(report.position);
     onEvent(&mouse);
     break;
   }
-  default:
+  case InputKind::OTHER:
     break;
   }
   return true;
 }
 
-void InputManager::deliverHeldButtons(const sf::Window &window) {
-  const sf::Vector2i pointer = sf::Mouse::getPosition(window);
+void InputManager::deliverHeldButtons() {
   EventMouse mouse;
   mouse.setMouseAction(PRESSED);
-  mouse.setMousePosition(pixelsToCells(pointer.x, pointer.y));
-  for (const auto &button : POLLED_BUTTONS) {
-    if (sf::Mouse::isButtonPressed(button.second)) {
-      mouse.setMouseButton(button.first);
+  mouse.setMousePosition(p_source->pointerPosition());
+  for (MouseButton button : POLLED_BUTTONS) {
+    if (p_source->isButtonDown(button)) {
+      mouse.setMouseButton(button);
       onEvent(&mouse);
     }
   }
 }
 
 void InputManager::deliverHeldKeys() {
-  for (const KeyBinding &binding : POLLED_KEYS) {
-    if (sf::Keyboard::isKeyPressed(binding.sfml_key)) {
+  for (Key key : POLLED_KEYS) {
+    if (p_source->isKeyDown(key)) {
       EventKeyboard keyboard;
-      keyboard.setKey(binding.key);
+      keyboard.setKey(key);
       keyboard.setKeyboardAction(KEY_DOWN);
       onEvent(&keyboard);
     }

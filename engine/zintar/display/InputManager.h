@@ -1,15 +1,19 @@
 #pragma once
 
 #include <SFML/Window/Event.hpp>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <zintar/core/Manager.h>
 #include <zintar/display/EventKeyboard.h>
+#include <zintar/display/InputSource.h>
 
 namespace zn {
 
-// Turns the window's keyboard and mouse activity into "zn-keyboard" and
-// "zn-mouse" events once per frame.
+// Turns keyboard and mouse activity into "zn-keyboard" and "zn-mouse" events
+// once per frame. Everything it reads comes through one input source: the
+// window unless another is plugged in.
 class InputManager : public Manager {
 public:
   static InputManager &getInstance();
@@ -26,9 +30,23 @@ public:
   // Turns key repeat back on.
   void shutDown() override;
 
-  // Delivers the window's queued input, then held buttons and held keys.
-  // Called once per frame by the game loop.
+  // Delivers the source's queued input, then held buttons and held keys.
+  // Called once per frame by the game loop. In headless mode nothing is
+  // delivered, unless a source other than the window is plugged in.
   void getInput();
+
+  // Holds the caller until a key is pressed: takes everything the source has
+  // queued and keeps taking, 30 microseconds apart, until a round has brought a
+  // key press. Nothing taken is delivered: releases, mouse, resizing and closing
+  // are dropped, and so is the press that ends the wait. If p_presses is given,
+  // it receives the key presses of that last round, in order. The wait also ends
+  // if the source stops being ready. 0, or -1 (nothing waited) when the source
+  // cannot deliver input at all, as a window source without a window.
+  int waitForKeyPress(std::vector<InputReport> *p_presses = nullptr);
+
+  // Makes the given source the one all later input is read from; null puts the
+  // window back. Returns the source it replaces.
+  std::unique_ptr<InputSource> setInputSource(std::unique_ptr<InputSource> p_new_source);
 
   // A keyboard event (action unset) for an SFML key event.
   EventKeyboard toEventKeyboard(const sf::Event::KeyEvent &key_event) const;
@@ -39,10 +57,15 @@ public:
 private:
   InputManager();
 
-  // Handles one queued window event; false when the window was closed.
-  bool handleWindowEvent(const sf::Event &event);
-  void deliverHeldButtons(const sf::Window &window);
+  // Handles one queued report; false when the window was closed.
+  bool handleReport(const InputReport &report);
+  void deliverHeldButtons();
   void deliverHeldKeys();
+  // A keyboard event (action unset) for an engine key, logged with the
+  // producer's own code.
+  EventKeyboard keyboardEvent(int key, int source_code) const;
+
+  std::unique_ptr<InputSource> p_source;
 };
 
 } // namespace zn

@@ -1,19 +1,14 @@
 #include <zintar/effects/Pause.h>
 
-#include <SFML/Graphics/RenderWindow.hpp>
-#include <SFML/Window/Event.hpp>
+#include <vector>
 
 #include <zintar/core/LogManager.h>
 #include <zintar/core/Platform.h>
 #include <zintar/display/DisplayManager.h>
 #include <zintar/display/EventKeyboard.h>
+#include <zintar/display/InputManager.h>
 
 namespace zn {
-
-namespace {
-// How long each round of the waiting loop sleeps before looking at the window again.
-constexpr long PAUSE_POLL_MICROSECONDS = 30;
-} // namespace
 
 Pause::Pause(int new_pause_key) : pause_key(new_pause_key) {
   setType("Pause");
@@ -36,31 +31,17 @@ int Pause::eventHandler(const Event *p_e) {
   if (p_keyboard == nullptr || p_keyboard->getKey() != pause_key)
     return 1;
   log.writeLog(1, "Pause::eventHandler(): Game paused.");
-  if (DisplayManager::getInstance().getWindow() == nullptr) {
+  // The input manager takes everything until a key press; none of it is delivered.
+  std::vector<InputReport> presses;
+  if (InputManager::getInstance().waitForKeyPress(&presses) != 0) {
     log.writeLog("Pause::eventHandler(): DisplayManager unexpectedly returned null window!  "
                  "Cannot pause.");
     return 0;
   }
-  waitForKeyPress();
+  for (const InputReport &press : presses)
+    log.writeLog(10, "Pause::eventHandler(): Keypress (%d)", press.source_code);
   log.writeLog(1, "Pause::eventHandler(): Game resumed.");
   return 1;
-}
-
-void Pause::waitForKeyPress() {
-  sf::RenderWindow *p_window = DisplayManager::getInstance().getWindow();
-  bool key_pressed = false;
-  // A window that is no longer open never delivers a key; do not wait for one.
-  while (!key_pressed && p_window->isOpen()) {
-    sf::Event event;
-    while (p_window->pollEvent(event)) {
-      if (event.type == sf::Event::KeyPressed) {
-        LogManager::getInstance().writeLog(10, "Pause::eventHandler(): Keypress (%d)",
-                                           static_cast<int>(event.key.code));
-        key_pressed = true;
-      }
-    }
-    platform::sleepMicroseconds(PAUSE_POLL_MICROSECONDS);
-  }
 }
 
 } // namespace zn
