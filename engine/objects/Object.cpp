@@ -8,12 +8,11 @@
 #include <sstream>
 
 #include "core/Event.h"
-#include "core/GameManager.h"
+#include "core/EventRoutes.h"
 #include "core/Geometry.h"
 #include "core/LogManager.h"
+#include "core/Manager.h"
 #include "core/Match.h"
-#include "display/InputManager.h"
-#include "network/NetworkManager.h"
 #include "objects/EventPath.h"
 #include "objects/PathFind.h"
 #include "objects/PathManager.h"
@@ -96,18 +95,6 @@ std::string rawValue(const std::string &text, const std::string &key) {
     return trim(item.substr(value_begin, value_end - value_begin));
   }
   return "";
-}
-
-// The manager that dispatches events of this name.
-Manager &managerFor(const std::string &event_name) {
-  if (event_name == "zn-keyboard" || event_name == "zn-mouse")
-    return InputManager::getInstance();
-  if (event_name == "zn-step")
-    return GameManager::getInstance();
-  if (event_name == "zn-network" || event_name == "zn-keyboard-network" ||
-      event_name == "zn-mouse-network" || event_name == "zn-custom-network")
-    return NetworkManager::getInstance();
-  return WorldManager::getInstance();
 }
 
 SceneGraph &sceneGraph() {
