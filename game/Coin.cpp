@@ -1,7 +1,7 @@
 #include "Coin.h"
 
 #include "EventCoin.h"
-#include "GenEnemies.h"
+#include "Placement.h"
 #include "core/EventCollision.h"
 #include "core/EventOut.h"
 #include "effects/Particle.h"

@@ -1,6 +1,6 @@
 #include "Knight.h"
 
-#include "GenEnemies.h"
+#include "Placement.h"
 #include "core/EventCollision.h"
 #include "core/LogManager.h"
 

@@ -1,7 +1,7 @@
 #include "PowerUp.h"
 
 #include "EventPowerUp.h"
-#include "GenEnemies.h"
+#include "Placement.h"
 #include "core/EventCollision.h"
 #include "core/EventOut.h"
 #include "effects/Particle.h"

@@ -2,7 +2,7 @@
 
 #include "EventMoved.h"
 #include "Fireball.h"
-#include "GenEnemies.h"
+#include "Placement.h"
 #include "core/EventStep.h"
 #include "core/LogManager.h"
 
