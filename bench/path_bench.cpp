@@ -1,6 +1,7 @@
 // Times the indexed path search against the list-walking reference on the same
-// searches across a 100 x 30 room with walls both ways, run by the path
-// manager's cycles as in the game, and checks that both find the same paths.
+// searches across a 100 x 30 room with walls both ways (the indexed one run by the
+// path manager's cycles as in the game, the reference, kept with the tests, step by
+// step), and checks that both find the same paths.
 // Prints one line per search and the overall ratio, for a room of a few wall
 // pieces (as the game's rooms are) and for one with an object per wall cell.
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ListWalkPathFind.h"
 #include <zintar/core/Box.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/core/Vector.h>
@@ -24,7 +26,7 @@ namespace {
 
 using zn::PathCell;
 using zn::PathFind;
-using zn::PathSearch;
+using zn_test::ListWalkPathFind;
 
 constexpr int WIDTH = 100;
 constexpr int HEIGHT = 30;
@@ -68,7 +70,7 @@ std::vector<Wall> roomLayout() {
 
 struct Outcome {
   double milliseconds = 0;
-  int result = 0;
+  bool found = false;
   int steps = 0;
   std::vector<PathCell> path;
 };
@@ -88,32 +90,59 @@ public:
   }
 };
 
-// One search run the way the game runs it, by the path manager's cycles.
-Outcome runSearch(Walker *p_walker, PathCell start, PathCell goal, PathSearch how) {
+// The cells of a path.
+std::vector<PathCell> cellsOf(const zn::Path &path) {
+  std::vector<PathCell> cells;
+  for (const zn::Vector &node : path.getNodes())
+    cells.push_back(PathCell{static_cast<int>(node.getX()), static_cast<int>(node.getY())});
+  return cells;
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point begin) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+      .count();
+}
+
+// One indexed search run the way the game runs it, by the path manager's cycles.
+Outcome runIndexed(Walker *p_walker, PathCell start, PathCell goal) {
   zn::PathManager &path_manager = zn::PathManager::getInstance();
   Outcome outcome;
   const auto begin = std::chrono::steady_clock::now();
-  PathFind search(p_walker, start, goal, nullptr, how);
+  PathFind search(p_walker, start, goal);
   p_walker->p_search = &search;
   p_walker->status = -1;
   path_manager.addPathFind(&search);
   while (path_manager.getNumPathFinds() > 0)
     path_manager.cycle(1000);
   const zn::Path path = search.getPath();
-  const auto end = std::chrono::steady_clock::now();
-  outcome.milliseconds = std::chrono::duration<double, std::milli>(end - begin).count();
-  outcome.result = p_walker->status;
+  outcome.milliseconds = millisecondsSince(begin);
+  outcome.found = search.isFound();
   outcome.steps = static_cast<int>(search.getClosedList().size());
-  for (const zn::Vector &node : path.getNodes())
-    outcome.path.push_back(PathCell{static_cast<int>(node.getX()), static_cast<int>(node.getY())});
+  outcome.path = cellsOf(path);
+  return outcome;
+}
+
+// One run of the list-walking reference, step by step to its end.
+Outcome runReference(Walker *p_walker, PathCell start, PathCell goal) {
+  Outcome outcome;
+  const auto begin = std::chrono::steady_clock::now();
+  ListWalkPathFind search(p_walker, start, goal);
+  while (search.cycleOnce() == 1) {
+  }
+  const zn::Path path = search.getPath();
+  outcome.milliseconds = millisecondsSince(begin);
+  outcome.found = search.isFound();
+  outcome.steps = static_cast<int>(search.getClosedList().size());
+  outcome.path = cellsOf(path);
   return outcome;
 }
 
 // The best of several runs, to keep other work on the machine out of the figure.
-Outcome bestOf(int runs, Walker *p_mover, PathCell start, PathCell goal, PathSearch how) {
-  Outcome best = runSearch(p_mover, start, goal, how);
+template <typename Run>
+Outcome bestOf(int runs, Run run, Walker *p_mover, PathCell start, PathCell goal) {
+  Outcome best = run(p_mover, start, goal);
   for (int i = 1; i < runs; ++i) {
-    Outcome next = runSearch(p_mover, start, goal, how);
+    Outcome next = run(p_mover, start, goal);
     if (next.milliseconds < best.milliseconds)
       best = next;
   }
@@ -157,9 +186,9 @@ bool benchRoom(const char *title, bool one_object_per_cell) {
   for (const Trip &trip : trips) {
     p_mover->setPosition(
         zn::Vector(static_cast<float>(trip.start.x), static_cast<float>(trip.start.y)));
-    const Outcome fast = bestOf(5, p_mover, trip.start, trip.goal, PathSearch::INDEXED);
-    const Outcome reference = bestOf(2, p_mover, trip.start, trip.goal, PathSearch::LIST_WALK);
-    const bool same = fast.result == reference.result && fast.steps == reference.steps &&
+    const Outcome fast = bestOf(5, runIndexed, p_mover, trip.start, trip.goal);
+    const Outcome reference = bestOf(2, runReference, p_mover, trip.start, trip.goal);
+    const bool same = fast.found == reference.found && fast.steps == reference.steps &&
                       fast.path.size() == reference.path.size() &&
                       std::equal(fast.path.begin(), fast.path.end(), reference.path.begin());
     all_same = all_same && same;

@@ -1,6 +1,6 @@
 #include "Bat.h"
 
-#include "GenEnemies.h"
+#include "Placement.h"
 
 Bat::Bat() {
   setSprite("bat");

@@ -2,7 +2,7 @@
 
 #include "EventLoot.h"
 #include "EventMap.h"
-#include "GenEnemies.h"
+#include "Placement.h"
 #include "RoomRegistry.h"
 #include "Weapon.h"
 #include <zintar/core/EventCollision.h>

@@ -1,7 +1,7 @@
 #include "Coin.h"
 
 #include "EventCoin.h"
-#include "GenEnemies.h"
+#include "Placement.h"
 #include <zintar/core/EventCollision.h>
 #include <zintar/core/EventOut.h>
 #include <zintar/effects/Particle.h>

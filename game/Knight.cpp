@@ -1,6 +1,6 @@
 #include "Knight.h"
 
-#include "GenEnemies.h"
+#include "Placement.h"
 #include <zintar/core/EventCollision.h>
 #include <zintar/core/LogManager.h>
 

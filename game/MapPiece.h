@@ -6,6 +6,7 @@
 #include <vector>
 
 class Collidable;
+struct RoomLayout;
 
 // Which constructor a room is made with: the fixed first room or a random corridor.
 enum RoomKind {
@@ -24,10 +25,9 @@ private:
   void makeFirstRoom();
   void makeRandomRoom();
   void makeLayout(int layout);
+  void makeRoom(const RoomLayout &layout);
   void setBackground(const std::string &name);
   void addWall(const std::string &id, int x, int y);
-  void makeLowEntryWalls();
-  void makeHighEntryWalls();
 
 public:
   // FIRST_ROOM makes "corridor-0"; RANDOM_ROOM re-seeds the generator and picks one of

@@ -2,7 +2,7 @@
 
 #include "EventMoved.h"
 #include "Fireball.h"
-#include "GenEnemies.h"
+#include "Placement.h"
 #include <zintar/core/EventStep.h>
 #include <zintar/core/LogManager.h>
 

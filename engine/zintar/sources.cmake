@@ -8,6 +8,7 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/core/Event.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/EventCollision.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/EventOut.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/EventRoutes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/EventStep.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/GameManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/Geometry.cpp

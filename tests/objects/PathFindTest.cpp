@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "PathFindRoom.h"
+#include "support/ListWalkPathFind.h"
 #include <zintar/objects/PathFind.h>
 
 namespace {
@@ -17,16 +19,48 @@ using path_test::describe;
 using path_test::PathRoom;
 using zn::PathCell;
 using zn::PathFind;
-using zn::PathSearch;
+using zn_test::ListWalkPathFind;
 
 const float ROOT2 = static_cast<float>(std::sqrt(2.0));
 const float ROOT5 = static_cast<float>(std::sqrt(5.0));
+
+// The engine's indexed search or the list-walking reference.
+enum class PathSearch { INDEXED, LIST_WALK };
+
+// Either search behind one face, so that every scenario runs on both.
+class EitherSearch {
+public:
+  EitherSearch(zn::Object *p_mover, PathCell start, PathCell goal, zn::Object *p_target,
+               PathSearch how) {
+    if (how == PathSearch::INDEXED)
+      indexed = std::make_unique<PathFind>(p_mover, start, goal, p_target);
+    else
+      reference = std::make_unique<ListWalkPathFind>(p_mover, start, goal, p_target);
+  }
+  int cycleOnce() { return indexed ? indexed->cycleOnce() : reference->cycleOnce(); }
+  zn::Path getPath() const { return indexed ? indexed->getPath() : reference->getPath(); }
+  bool isFound() const { return indexed ? indexed->isFound() : reference->isFound(); }
+  PathCell getGoal() const { return indexed ? indexed->getGoal() : reference->getGoal(); }
+  std::vector<PathCell> getOpenList() const {
+    return indexed ? indexed->getOpenList() : reference->getOpenList();
+  }
+  const std::vector<PathCell> &getClosedList() const {
+    return indexed ? indexed->getClosedList() : reference->getClosedList();
+  }
+  zn::PathNode getNode(PathCell cell) const {
+    return indexed ? indexed->getNode(cell) : reference->getNode(cell);
+  }
+
+private:
+  std::unique_ptr<PathFind> indexed;
+  std::unique_ptr<ListWalkPathFind> reference;
+};
 
 // Every scenario is run by both ways of searching the lists.
 class PathFindScenario : public PathRoom, public ::testing::WithParamInterface<PathSearch> {
 protected:
   // Runs the search to its end; the last result of cycleOnce.
-  int runToEnd(PathFind &search, int most_steps = 10000) {
+  int runToEnd(EitherSearch &search, int most_steps = 10000) {
     int result = 1;
     for (int step = 0; step < most_steps && result == 1; ++step)
       result = search.cycleOnce();
@@ -41,7 +75,7 @@ std::string searchName(const ::testing::TestParamInfo<PathSearch> &info) {
 TEST_P(PathFindScenario, ThreeByThreeExampleStepByStep) {
   setWorld(3, 3);
   zn::Object *p_mover = place(0, 0);
-  PathFind search(p_mover, PathCell{0, 0}, PathCell{2, 2}, nullptr, GetParam());
+  EitherSearch search(p_mover, PathCell{0, 0}, PathCell{2, 2}, nullptr, GetParam());
 
   EXPECT_EQ(search.cycleOnce(), 1);
   const std::vector<PathCell> open = search.getOpenList();
@@ -83,7 +117,7 @@ TEST_P(PathFindScenario, DiagonalNeedsOneFreeSide) {
     for (const PathCell &wall : c.walls)
       walls.push_back(place(wall.x, wall.y));
     zn::Object *p_mover = place(0, 0);
-    PathFind search(p_mover, PathCell{0, 0}, PathCell{1, 1}, nullptr, GetParam());
+    EitherSearch search(p_mover, PathCell{0, 0}, PathCell{1, 1}, nullptr, GetParam());
     EXPECT_EQ(runToEnd(search), c.result);
     EXPECT_EQ(describe(cellsOf(search.getPath())), c.path);
     for (zn::Object *p_wall : walls)
@@ -96,7 +130,7 @@ TEST_P(PathFindScenario, GoalUnderAHardObjectCountsAsFree) {
   setWorld(4, 3);
   place(3, 1); // covers the goal
   zn::Object *p_mover = place(0, 1);
-  PathFind search(p_mover, PathCell{0, 1}, PathCell{3, 1}, nullptr, GetParam());
+  EitherSearch search(p_mover, PathCell{0, 1}, PathCell{3, 1}, nullptr, GetParam());
   EXPECT_EQ(runToEnd(search), 2);
   EXPECT_EQ(describe(cellsOf(search.getPath())), "(0,1)(1,1)(2,1)(3,1)");
 }
@@ -106,7 +140,7 @@ TEST_P(PathFindScenario, ObjectsOffTheGoalStillBlock) {
   setWorld(4, 3);
   place(2, 1);
   zn::Object *p_mover = place(0, 1);
-  PathFind search(p_mover, PathCell{0, 1}, PathCell{3, 1}, nullptr, GetParam());
+  EitherSearch search(p_mover, PathCell{0, 1}, PathCell{3, 1}, nullptr, GetParam());
   EXPECT_EQ(runToEnd(search), 2);
   const std::vector<PathCell> cells = cellsOf(search.getPath());
   ASSERT_EQ(cells.size(), 4u);
@@ -120,7 +154,7 @@ TEST_P(PathFindScenario, SoftAndSpectralObjectsNeverBlock) {
   setWorld(3, 1);
   place(1, 0, zn::SOFT);
   zn::Object *p_mover = place(0, 0);
-  PathFind search(p_mover, PathCell{0, 0}, PathCell{2, 0}, nullptr, GetParam());
+  EitherSearch search(p_mover, PathCell{0, 0}, PathCell{2, 0}, nullptr, GetParam());
   EXPECT_EQ(runToEnd(search), 2);
   EXPECT_EQ(describe(cellsOf(search.getPath())), "(0,0)(1,0)(2,0)");
 }
@@ -134,7 +168,7 @@ TEST_P(PathFindScenario, WalledInStartEndsAtTheFirstStep) {
       ".....",
   });
   zn::Object *p_mover = place(start.x, start.y);
-  PathFind search(p_mover, start, PathCell{0, 0}, nullptr, GetParam());
+  EitherSearch search(p_mover, start, PathCell{0, 0}, nullptr, GetParam());
   EXPECT_EQ(search.cycleOnce(), 0);
   EXPECT_TRUE(search.getPath().getNodes().empty());
   EXPECT_FALSE(search.isFound());
@@ -147,7 +181,7 @@ TEST_P(PathFindScenario, UnreachableGoalExhaustsTheRoom) {
       "..#..",
   });
   zn::Object *p_mover = place(start.x, start.y);
-  PathFind search(p_mover, start, PathCell{4, 1}, nullptr, GetParam());
+  EitherSearch search(p_mover, start, PathCell{4, 1}, nullptr, GetParam());
   EXPECT_EQ(runToEnd(search), 0);
   EXPECT_EQ(search.getClosedList().size(), 6u); // every free cell on the start's side
   EXPECT_TRUE(search.getPath().getNodes().empty());
@@ -156,7 +190,7 @@ TEST_P(PathFindScenario, UnreachableGoalExhaustsTheRoom) {
 TEST_P(PathFindScenario, StartOnTheGoalIsAOneNodePath) {
   setWorld(3, 3);
   zn::Object *p_mover = place(1, 1);
-  PathFind search(p_mover, PathCell{1, 1}, PathCell{1, 1}, nullptr, GetParam());
+  EitherSearch search(p_mover, PathCell{1, 1}, PathCell{1, 1}, nullptr, GetParam());
   EXPECT_EQ(search.cycleOnce(), 2);
   EXPECT_EQ(describe(cellsOf(search.getPath())), "(1,1)");
 }
@@ -164,7 +198,7 @@ TEST_P(PathFindScenario, StartOnTheGoalIsAOneNodePath) {
 TEST_P(PathFindScenario, FoundSearchKeepsReportingSuccess) {
   setWorld(3, 1);
   zn::Object *p_mover = place(0, 0);
-  PathFind search(p_mover, PathCell{0, 0}, PathCell{1, 0}, nullptr, GetParam());
+  EitherSearch search(p_mover, PathCell{0, 0}, PathCell{1, 0}, nullptr, GetParam());
   EXPECT_EQ(runToEnd(search), 2);
   EXPECT_EQ(search.cycleOnce(), 2);
   EXPECT_EQ(describe(cellsOf(search.getPath())), "(0,0)(1,0)");
@@ -174,26 +208,29 @@ TEST_P(PathFindScenario, SearchForATargetEndsWhereTheBoxesMeet) {
   setWorld(5, 1);
   zn::Object *p_mover = place(0, 0);
   zn::Object *p_target = place(4, 0, zn::SOFT);
-  PathFind search(p_mover, PathCell{0, 0}, PathCell{4, 0}, p_target, GetParam());
+  EitherSearch search(p_mover, PathCell{0, 0}, PathCell{4, 0}, p_target, GetParam());
   EXPECT_EQ(runToEnd(search), 2);
   EXPECT_EQ(search.getGoal(), (PathCell{4, 0}));
   EXPECT_EQ(describe(cellsOf(search.getPath())), "(0,0)(1,0)(2,0)(3,0)(4,0)");
 }
 
-TEST_P(PathFindScenario, NoNodeGraphInAWorldWithoutCells) {
+// What the engine's search reports when it cannot search at all.
+class PathFindErrors : public PathRoom {};
+
+TEST_F(PathFindErrors, NoNodeGraphInAWorldWithoutCells) {
   setWorld(0, 0);
   zn::Object *p_mover = place(0, 0);
-  PathFind search(p_mover, PathCell{0, 0}, PathCell{1, 1}, nullptr, GetParam());
+  PathFind search(p_mover, PathCell{0, 0}, PathCell{1, 1});
   EXPECT_FALSE(search.hasNodeGraph());
   EXPECT_EQ(search.cycleOnce(), 0);
   EXPECT_NE(logText().find("PathFind::cycleOnce(): node graph not allocated.  Cannot find path."),
             std::string::npos);
 }
 
-TEST_P(PathFindScenario, WorldTooLargeForANodeGraphFindsNothing) {
+TEST_F(PathFindErrors, WorldTooLargeForANodeGraphFindsNothing) {
   setWorld(100000, 100000);
   zn::Object *p_mover = place(0, 0);
-  PathFind search(p_mover, PathCell{0, 0}, PathCell{1, 1}, nullptr, GetParam());
+  PathFind search(p_mover, PathCell{0, 0}, PathCell{1, 1});
   EXPECT_FALSE(search.hasNodeGraph());
   EXPECT_EQ(search.cycleOnce(), 0);
   EXPECT_NE(logText().find("PathFind::PathFind(): Error! world of 100000 x 100000 cells too "
@@ -201,10 +238,10 @@ TEST_P(PathFindScenario, WorldTooLargeForANodeGraphFindsNothing) {
             std::string::npos);
 }
 
-TEST_P(PathFindScenario, StartOutsideTheWorldFindsNothing) {
+TEST_F(PathFindErrors, StartOutsideTheWorldFindsNothing) {
   setWorld(3, 3);
   zn::Object *p_mover = place(-4, 1);
-  PathFind search(p_mover, PathCell{-4, 1}, PathCell{1, 1}, nullptr, GetParam());
+  PathFind search(p_mover, PathCell{-4, 1}, PathCell{1, 1});
   EXPECT_EQ(search.cycleOnce(), 0);
   EXPECT_TRUE(search.getPath().getNodes().empty());
   EXPECT_NE(logText().find("outside the world"), std::string::npos);
@@ -213,7 +250,7 @@ TEST_P(PathFindScenario, StartOutsideTheWorldFindsNothing) {
 TEST_P(PathFindScenario, ShrunkenBoundaryLimitsTheSearch) {
   setWorld(6, 1);
   zn::Object *p_mover = place(0, 0);
-  PathFind search(p_mover, PathCell{0, 0}, PathCell{5, 0}, nullptr, GetParam());
+  EitherSearch search(p_mover, PathCell{0, 0}, PathCell{5, 0}, nullptr, GetParam());
   setWorld(3, 1); // cells from x 3 on are outside now
   EXPECT_EQ(runToEnd(search), 0);
   EXPECT_EQ(search.getClosedList().size(), 3u);
@@ -222,7 +259,7 @@ TEST_P(PathFindScenario, ShrunkenBoundaryLimitsTheSearch) {
 TEST_P(PathFindScenario, GrownBoundaryStaysWithinTheNodeGraph) {
   setWorld(3, 1);
   zn::Object *p_mover = place(0, 0);
-  PathFind search(p_mover, PathCell{0, 0}, PathCell{5, 0}, nullptr, GetParam());
+  EitherSearch search(p_mover, PathCell{0, 0}, PathCell{5, 0}, nullptr, GetParam());
   setWorld(10, 10);
   EXPECT_EQ(runToEnd(search), 0);
   EXPECT_EQ(search.getClosedList().size(), 3u);
@@ -261,8 +298,8 @@ protected:
     }
     SCOPED_TRACE("start " + describe({start}) + " goal " + describe({goal}));
 
-    PathFind fast(p_mover, start, goal, p_target, PathSearch::INDEXED);
-    PathFind reference(p_mover, start, goal, p_target, PathSearch::LIST_WALK);
+    PathFind fast(p_mover, start, goal, p_target);
+    ListWalkPathFind reference(p_mover, start, goal, p_target);
     int fast_result = 1;
     int steps = 0;
     while (fast_result == 1 && steps < width * height + 5) {
@@ -296,8 +333,8 @@ TEST_F(PathFindAgainstReference, SameResultsWhileTheWorldChangesBetweenSteps) {
     const PathCell start{0, pick(0, height - 1)};
     const PathCell goal{width - 1, pick(0, height - 1)};
     zn::Object *p_mover = place(start.x, start.y, zn::SPECTRAL);
-    PathFind fast(p_mover, start, goal, nullptr, PathSearch::INDEXED);
-    PathFind reference(p_mover, start, goal, nullptr, PathSearch::LIST_WALK);
+    PathFind fast(p_mover, start, goal);
+    ListWalkPathFind reference(p_mover, start, goal);
     std::uint64_t generation = 1;
     int fast_result = 1;
     for (int step = 1; fast_result == 1 && step < 4 * width * height; ++step) {
@@ -355,8 +392,8 @@ TEST_F(PathFindAgainstReference, SameResultsWithBoxesOfEveryShape) {
     if (pick(0, 1) == 1)
       p_mover->deserialize(randomBox());
     made.push_back(p_mover);
-    PathFind fast(p_mover, start, goal, nullptr, PathSearch::INDEXED);
-    PathFind reference(p_mover, start, goal, nullptr, PathSearch::LIST_WALK);
+    PathFind fast(p_mover, start, goal);
+    ListWalkPathFind reference(p_mover, start, goal);
     int fast_result = 1;
     for (int step = 1; fast_result == 1 && step <= width * height + 5; ++step) {
       fast_result = fast.cycleOnce();

@@ -122,6 +122,14 @@ public:
 };
 Object *Replacer::p_made = nullptr;
 
+// Deletes the companion it is given (made after it, so later in the world's lists) when
+// it is itself deleted, as an object that owns another would.
+class Owner : public Counted {
+public:
+  ~Owner() override { delete p_companion; }
+  Object *p_companion = nullptr;
+};
+
 } // namespace
 
 TEST(WorldManager, ObjectsMadeBeforeStartUpAreNotInTheWorld) {
@@ -266,6 +274,35 @@ TEST(WorldManager, ObjectsMadeDuringShutDownAreSortedAndDeletedCleanly) {
   for (int altitude = 0; altitude <= 4; altitude++)
     EXPECT_TRUE(world().getSceneGraph().visibleObjects(altitude).isEmpty());
   EXPECT_TRUE(world().getSceneGraph().objectsOfType("Spark").isEmpty());
+}
+
+// Deleting every object walks the lists once; an object a destructor has already taken
+// with it (inactive ones included) must be passed over, not deleted twice.
+TEST(WorldManager, DeletingEverythingSkipsObjectsThatDestructorsAlreadyDeleted) {
+  struct Case {
+    const char *name;
+    void (*delete_all)();
+  };
+  const Case cases[] = {
+      {"shutDown", [] { world().shutDown(); }},
+      {"deleteAllObjects", [] { world().deleteAllObjects(); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    WorldEnv env;
+    Tally::live = Tally::deleted = 0;
+    // Each owner comes before the companion it deletes in the world's lists.
+    Owner *p_owner = new Owner;
+    p_owner->p_companion = new Counted;
+    Owner *p_owner_of_inactive = new Owner;
+    p_owner_of_inactive->p_companion = new Counted;
+    p_owner_of_inactive->p_companion->setActive(false);
+    new Counted;
+    c.delete_all();
+    EXPECT_EQ(Tally::deleted, 5);
+    EXPECT_EQ(Tally::live, 0);
+    EXPECT_FALSE(env.logHas("Error"));
+  }
 }
 
 TEST(WorldManager, EndlessDestructorChainAtShutDownIsCutAndReported) {

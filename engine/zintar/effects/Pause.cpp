@@ -3,8 +3,6 @@
 #include <vector>
 
 #include <zintar/core/LogManager.h>
-#include <zintar/core/Platform.h>
-#include <zintar/display/DisplayManager.h>
 #include <zintar/display/EventKeyboard.h>
 #include <zintar/display/InputManager.h>
 

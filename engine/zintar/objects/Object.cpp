@@ -8,12 +8,11 @@
 #include <sstream>
 
 #include <zintar/core/Event.h>
-#include <zintar/core/GameManager.h>
+#include <zintar/core/EventRoutes.h>
 #include <zintar/core/Geometry.h>
 #include <zintar/core/LogManager.h>
+#include <zintar/core/Manager.h>
 #include <zintar/core/Match.h>
-#include <zintar/display/InputManager.h>
-#include <zintar/network/NetworkManager.h>
 #include <zintar/objects/EventPath.h>
 #include <zintar/objects/PathFind.h>
 #include <zintar/objects/PathManager.h>
@@ -96,18 +95,6 @@ std::string rawValue(const std::string &text, const std::string &key) {
     return trim(item.substr(value_begin, value_end - value_begin));
   }
   return "";
-}
-
-// The manager that dispatches events of this name.
-Manager &managerFor(const std::string &event_name) {
-  if (event_name == "zn-keyboard" || event_name == "zn-mouse")
-    return InputManager::getInstance();
-  if (event_name == "zn-step")
-    return GameManager::getInstance();
-  if (event_name == "zn-network" || event_name == "zn-keyboard-network" ||
-      event_name == "zn-mouse-network" || event_name == "zn-custom-network")
-    return NetworkManager::getInstance();
-  return WorldManager::getInstance();
 }
 
 SceneGraph &sceneGraph() {

@@ -44,8 +44,8 @@ Vector cellPosition(PathCell cell) {
   return Vector(static_cast<float>(cell.x), static_cast<float>(cell.y));
 }
 
-// Heap order: the top is the entry the list walk would choose, the lowest f
-// and, among equal f, the one appended to the open list last.
+// Heap order: the top is the lowest f and, among equal f, the entry appended to the
+// open list last.
 bool comesAfter(float f_a, std::uint32_t order_a, float f_b, std::uint32_t order_b) {
   if (f_a != f_b)
     return f_a > f_b;
@@ -72,10 +72,9 @@ void candidateCells(float wall_at, float wall_size, float offset, float size, in
 
 } // namespace
 
-PathFind::PathFind(Object *p_object, PathCell start_cell, PathCell goal_cell, Object *p_target,
-                   PathSearch how)
+PathFind::PathFind(Object *p_object, PathCell start_cell, PathCell goal_cell, Object *p_target)
     : object(p_object), target(p_target), start(start_cell), goal(goal_cell), width(0), height(0),
-      found(false), search(how), open_count(0), next_open_order(0), blocked_goal{0, 0},
+      found(false), open_count(0), next_open_order(0), blocked_goal{0, 0},
       blocked_grid_painted(false), have_generation(false), seen_generation(0) {
   int boundary_width = 0;
   int boundary_height = 0;
@@ -96,8 +95,7 @@ PathFind::PathFind(Object *p_object, PathCell start_cell, PathCell goal_cell, Ob
     first.g = 0;
     first.f = distanceToGoal(start);
   }
-  if (search == PathSearch::INDEXED)
-    blocked_grid.assign(node_graph.size(), FREE);
+  blocked_grid.assign(node_graph.size(), FREE);
 }
 
 PathFind::~PathFind() = default;
@@ -120,23 +118,9 @@ float PathFind::distanceToGoal(PathCell cell) const {
   return straightLength(cell.x - goal.x, cell.y - goal.y);
 }
 
-// A cell is blocked when the first HARD object the object would meet there
-// does not cover the goal point. SOFT objects never block.
-bool PathFind::isBlocked(PathCell cell) const {
-  const ObjectList collisions =
-      WorldManager::getInstance().getCollisions(object, cellPosition(cell));
-  ObjectListIterator li(&collisions);
-  for (li.first(); !li.isDone(); li.next()) {
-    const Object *p_other = li.currentObject();
-    if (p_other->getSolidness() != HARD)
-      continue;
-    return !boxContainsPosition(getWorldBox(p_other), cellPosition(goal));
-  }
-  return false;
-}
-
-// isBlocked worked out from the snapshot of the HARD objects: the same
-// objects in the same order as the world's collision list, so the same answer.
+// A cell is blocked when the first HARD object the object would meet there does not
+// cover the goal point; SOFT objects never block. Worked out from the snapshot of the
+// HARD objects, in the same order as the world's collision list.
 bool PathFind::isBlockedByHardObjects(PathCell cell) const {
   const Box moved = getWorldBox(object, cellPosition(cell));
   for (const HardObject &hard : hard_objects)
@@ -184,7 +168,7 @@ void PathFind::refreshHardObjects() {
 // Marks every cell of the graph free or blocked. Each HARD object paints the
 // cells where the object's box would meet it, the last object first, so that
 // where several meet, the first in the world's order decides, as it does in
-// isBlocked. Candidate cells get a margin of one and are then checked exactly.
+// the world's collision list. Candidate cells get a margin of one and are then checked exactly.
 void PathFind::paintBlockedGrid() {
   std::fill(blocked_grid.begin(), blocked_grid.end(), FREE);
   const Vector goal_point = cellPosition(goal);
@@ -213,23 +197,6 @@ bool PathFind::isBlockedCached(PathCell cell) {
   return blocked_grid[static_cast<std::size_t>(cell.y) * width + cell.x] == BLOCKED;
 }
 
-bool PathFind::blocked(PathCell cell) {
-  return search == PathSearch::LIST_WALK ? isBlocked(cell) : isBlockedCached(cell);
-}
-
-PathCell PathFind::chooseByListWalk() const {
-  PathCell current = start;
-  float best = INFINITY;
-  for (auto it = open_list.rbegin(); it != open_list.rend(); ++it) {
-    const float f = node_graph[static_cast<std::size_t>(it->y) * width + it->x].f;
-    if (f < best) {
-      best = f;
-      current = *it;
-    }
-  }
-  return current;
-}
-
 PathCell PathFind::chooseFromHeap() {
   auto after = [](const OpenEntry &a, const OpenEntry &b) {
     return comesAfter(a.f, a.open_order, b.f, b.open_order);
@@ -246,45 +213,27 @@ PathCell PathFind::chooseFromHeap() {
   return start;
 }
 
-PathCell PathFind::chooseCurrent() {
-  return search == PathSearch::LIST_WALK ? chooseByListWalk() : chooseFromHeap();
-}
-
 bool PathFind::isClosed(PathCell cell) const {
-  if (search == PathSearch::LIST_WALK)
-    return std::find(closed_list.begin(), closed_list.end(), cell) != closed_list.end();
   return node_graph[static_cast<std::size_t>(cell.y) * width + cell.x].is_closed;
 }
 
 bool PathFind::isOpen(PathCell cell) const {
-  if (search == PathSearch::LIST_WALK)
-    return std::find(open_list.begin(), open_list.end(), cell) != open_list.end();
   return node_graph[static_cast<std::size_t>(cell.y) * width + cell.x].is_open;
 }
 
 void PathFind::closeCell(PathCell cell) {
-  if (search == PathSearch::LIST_WALK) {
-    auto it = std::find(open_list.begin(), open_list.end(), cell);
-    if (it != open_list.end())
-      open_list.erase(it);
-  } else {
-    PathNode &closing = node(cell);
-    if (closing.is_open) {
-      closing.is_open = false;
-      --open_count;
-    }
-    closing.is_closed = true;
+  PathNode &closing = node(cell);
+  if (closing.is_open) {
+    closing.is_open = false;
+    --open_count;
   }
+  closing.is_closed = true;
   closed_list.push_back(cell);
 }
 
 void PathFind::appendOpen(PathCell cell) {
   PathNode &opening = node(cell);
   opening.open_order = next_open_order++;
-  if (search == PathSearch::LIST_WALK) {
-    open_list.push_back(cell);
-    return;
-  }
   opening.is_open = true;
   ++open_count;
 }
@@ -296,7 +245,7 @@ void PathFind::expand(PathCell current, bool check_world) {
   const int limit_x = std::min(boundary_width, width);
   const int limit_y = std::min(boundary_height, height);
 
-  if (search == PathSearch::INDEXED && (check_world || !blocked_grid_painted))
+  if (check_world || !blocked_grid_painted)
     refreshHardObjects();
   const float current_g = node(current).g;
 
@@ -309,11 +258,11 @@ void PathFind::expand(PathCell current, bool check_world) {
         continue;
       if (isClosed(next))
         continue;
-      if (blocked(next))
+      if (isBlockedCached(next))
         continue;
       // A diagonal step may pass one blocked corner, not two.
-      if (dx != 0 && dy != 0 && blocked(PathCell{current.x + dx, current.y}) &&
-          blocked(PathCell{current.x, current.y + dy}))
+      if (dx != 0 && dy != 0 && isBlockedCached(PathCell{current.x + dx, current.y}) &&
+          isBlockedCached(PathCell{current.x, current.y + dy}))
         continue;
 
       const float g = straightLength(dx, dy) + current_g;
@@ -327,7 +276,7 @@ void PathFind::expand(PathCell current, bool check_world) {
       reached.parent = current;
       reached.g = g;
       reached.f = g + distanceToGoal(next);
-      if (search == PathSearch::INDEXED && (!was_open || reached.f != old_f)) {
+      if (!was_open || reached.f != old_f) {
         open_heap.push_back(OpenEntry{reached.f, reached.open_order, next});
         std::push_heap(open_heap.begin(), open_heap.end(),
                        [](const OpenEntry &a, const OpenEntry &b) {
@@ -355,7 +304,7 @@ int PathFind::step(bool check_world) {
         "PathFind::cycleOnce(): node graph not allocated.  Cannot find path.");
     return 0;
   }
-  const PathCell current = chooseCurrent();
+  const PathCell current = chooseFromHeap();
   if (!inGraph(current)) {
     // Only the start can lie outside the graph: the search cannot begin there.
     LogManager::getInstance().writeLog(
@@ -376,8 +325,7 @@ int PathFind::step(bool check_world) {
     return 2;
 
   expand(current, check_world);
-  const bool any_open = search == PathSearch::LIST_WALK ? !open_list.empty() : open_count > 0;
-  return any_open ? 1 : 0;
+  return open_count > 0 ? 1 : 0;
 }
 
 Path PathFind::getPath() const {
@@ -429,8 +377,6 @@ bool PathFind::hasNodeGraph() const {
 }
 
 std::vector<PathCell> PathFind::getOpenList() const {
-  if (search == PathSearch::LIST_WALK)
-    return open_list;
   std::vector<PathCell> cells;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)

@@ -33,14 +33,10 @@ struct PathNode {
   std::uint32_t open_order = 0; // when the cell was first put on the open list
 };
 
-// How the open and closed lists are searched. Both give the same order of
-// expansion and the same paths; INDEXED keeps membership flags in the nodes and
-// picks the next cell from a heap, LIST_WALK walks the two lists (slow, kept as
-// the reference the indexed search is checked against).
-enum class PathSearch { INDEXED, LIST_WALK };
-
 // One A* search with eight neighbours over the world's grid of whole cells, run a
-// step at a time by the path manager.
+// step at a time by the path manager. Membership of the open and closed lists is kept
+// as flags in the nodes and the next cell comes from a heap: the lowest f and, among
+// equal f, the cell put on the open list last.
 class PathFind {
 private:
   Object *object; // the object that is to move; its box decides which cells are free
@@ -50,12 +46,10 @@ private:
   int width;     // size of node_graph; 0 when the graph is absent
   int height;
   std::vector<PathNode> node_graph;  // row y, column x at y * width + x
-  std::vector<PathCell> open_list;   // LIST_WALK only: cells reached but not expanded
   std::vector<PathCell> closed_list; // cells expanded, in order of expansion
   bool found;
-  PathSearch search;
 
-  // INDEXED only: candidates for the next cell; stale entries are skipped.
+  // Candidates for the next cell; stale entries are skipped.
   struct OpenEntry {
     float f;
     std::uint32_t open_order;
@@ -65,7 +59,7 @@ private:
   int open_count;
   std::uint32_t next_open_order;
 
-  // INDEXED only: which cells are blocked, painted from a snapshot of the HARD
+  // Which cells are blocked, painted from a snapshot of the HARD
   // objects (in the world's order) with their boxes, the object's box and the
   // goal; painted again whenever any of these has changed since.
   struct HardObject {
@@ -82,14 +76,10 @@ private:
 
   bool inGraph(PathCell cell) const;
   PathNode &node(PathCell cell);
-  bool isBlocked(PathCell cell) const;
   bool isBlockedByHardObjects(PathCell cell) const;
   bool isBlockedCached(PathCell cell);
-  bool blocked(PathCell cell);
   void refreshHardObjects();
   void paintBlockedGrid();
-  PathCell chooseCurrent();
-  PathCell chooseByListWalk() const;
   PathCell chooseFromHeap();
   void closeCell(PathCell cell);
   bool isClosed(PathCell cell) const;
@@ -102,8 +92,7 @@ private:
 public:
   // The node graph takes the size of the world boundary at this moment; a
   // boundary with no whole cells leaves it absent.
-  PathFind(Object *p_object, PathCell start_cell, PathCell goal_cell, Object *p_target = nullptr,
-           PathSearch how = PathSearch::INDEXED);
+  PathFind(Object *p_object, PathCell start_cell, PathCell goal_cell, Object *p_target = nullptr);
   ~PathFind();
   PathFind(const PathFind &) = delete;
   PathFind &operator=(const PathFind &) = delete;

@@ -35,7 +35,8 @@ bool isViewObject(Object *p_o) {
 } // namespace
 
 WorldManager::WorldManager()
-    : p_view_following(nullptr), deletions_done(0), deleting(false), shutting_down(false) {
+    : p_view_following(nullptr), deletions_done(0), deleting(false), shutting_down(false),
+      walking(false) {
   setType("WorldManager");
 }
 
@@ -106,29 +107,14 @@ void WorldManager::deleteAllObjects() {
           all.getCount());
       break;
     }
-    ObjectListIterator li(&all);
-    for (li.first(); !li.isDone(); li.next()) {
-      Object *p_o = li.currentObject();
-      // A destructor that ran earlier in this walk may have taken p_o with it.
-      if (scene_graph.activeObjects().contains(p_o) || scene_graph.inactiveObjects().contains(p_o))
-        delete p_o;
-    }
+    deleteThoseStillInWorld(all);
   }
   deletions.clear();
   p_view_following = nullptr;
 }
 
 void WorldManager::deleteAllForShutDown() {
-  const ObjectList all = scene_graph.activeObjects() + scene_graph.inactiveObjects();
-  ObjectListIterator li(&all);
-  for (li.first(); !li.isDone(); li.next()) {
-    Object *p_o = li.currentObject();
-    // A destructor that ran earlier in this walk may have taken another object with it.
-    const ObjectList active = scene_graph.activeObjects();
-    const ObjectList inactive = scene_graph.inactiveObjects();
-    if (active.contains(p_o) || inactive.contains(p_o))
-      delete p_o;
-  }
+  deleteThoseStillInWorld(scene_graph.activeObjects() + scene_graph.inactiveObjects());
   // Destructors may make new objects (a dropped coin, particles). The world no
   // longer takes them in, but it must not leave them behind: delete them too.
   for (int round = 0; !late_objects.isEmpty(); round++) {
@@ -136,12 +122,24 @@ void WorldManager::deleteAllForShutDown() {
       abandonLateObjects();
       break;
     }
-    const ObjectList batch = late_objects;
-    ObjectListIterator bi(&batch);
-    for (bi.first(); !bi.isDone(); bi.next())
-      if (late_objects.contains(bi.currentObject()))
-        delete bi.currentObject();
+    deleteThoseStillInWorld(late_objects);
   }
+}
+
+// One pass over a copy of the list, in its order. Each object removed from the world
+// during the pass is noted in a set, so telling whether an object is still there takes
+// constant time instead of a search of the scene graph's lists.
+void WorldManager::deleteThoseStillInWorld(ObjectList objects) {
+  removed_in_walk.clear();
+  walking = true;
+  ObjectListIterator li(&objects);
+  for (li.first(); !li.isDone(); li.next()) {
+    Object *p_o = li.currentObject();
+    if (removed_in_walk.count(p_o) == 0)
+      delete p_o;
+  }
+  walking = false;
+  removed_in_walk.clear();
 }
 
 void WorldManager::abandonLateObjects() {
@@ -161,6 +159,8 @@ int WorldManager::insertObject(Object *p_o) {
     return -1;
   if (deleting)
     born_in_pass.insert(p_o);
+  if (walking)
+    removed_in_walk.erase(p_o); // a new object at the address of one deleted in the walk
   if (isStarted())
     return scene_graph.insertObject(p_o);
   if (shutting_down) {
@@ -183,6 +183,8 @@ int WorldManager::removeObject(Object *p_o) {
     p_view_following = nullptr;
   born_in_pass.remove(p_o);
   late_objects.remove(p_o);
+  if (walking)
+    removed_in_walk.insert(p_o);
   return scene_graph.removeObject(p_o);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 
 #include <zintar/core/Box.h>
 #include <zintar/core/Manager.h>
@@ -77,6 +78,9 @@ private:
   // In deletions and not yet deleted by the running pass.
   bool isPendingDeletion(const Object *p_o) const;
   void deleteAllForShutDown();
+  // Deletes each object of the list that is still in the world when its turn comes (a
+  // destructor that ran earlier may have taken it with it); linear in the list's length.
+  void deleteThoseStillInWorld(ObjectList objects);
   void abandonLateObjects();
   void followWithView(const Object *p_o);
 
@@ -94,6 +98,9 @@ private:
   bool shutting_down;
   // Objects made while the world shuts down; deleted before shut-down ends.
   ObjectList late_objects;
+  // While deleteThoseStillInWorld runs: the objects removed from the world since it began.
+  bool walking;
+  std::unordered_set<const Object *> removed_in_walk;
 };
 
 } // namespace zn
