@@ -3,6 +3,7 @@
 #include <climits>
 #include <utility>
 
+#include "core/KeyValue.h"
 #include "core/LogManager.h"
 #include "core/Match.h"
 #include "objects/Object.h"

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/Geometry.h"
+#include "core/KeyValue.h"
 #include "core/LogManager.h"
 #include "core/Match.h"
 #include "display/DisplayManager.h"
