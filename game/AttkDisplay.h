@@ -1,9 +1,9 @@
 #pragma once
 
-#include <zintar/objects/ViewObject.h>
+#include "WeaponStatDisplay.h"
 
 // Shows the attack of the last weapon announced by a "weapon" event.
-class AttkDisplay : public zn::ViewObject {
+class AttkDisplay : public WeaponStatDisplay {
 public:
-  int eventHandler(const zn::Event *p_e) override;
+  AttkDisplay() : WeaponStatDisplay(&Weapon::attack) {}
 };

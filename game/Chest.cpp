@@ -3,6 +3,7 @@
 #include "EventLoot.h"
 #include "EventMap.h"
 #include "Placement.h"
+#include "PlayerTouch.h"
 #include "RoomRegistry.h"
 #include "Weapon.h"
 #include <zintar/core/EventCollision.h>
@@ -86,17 +87,13 @@ Chest::~Chest() {
 }
 
 int Chest::eventHandler(const zn::Event *p_e) {
-  if (p_e->getType() == zn::COLLISION_EVENT) {
-    const auto *p_collision = dynamic_cast<const zn::EventCollision *>(p_e);
-    if (!p_collision) {
-      return 0;
-    }
-    const bool by_player = isPlayerCollision(*p_collision);
-    // Once the sword is taken the chest only waits for its deletion.
-    if (by_player && weapon) {
-      EventLoot loot(this);
-      zn::WorldManager::getInstance().onEvent(&loot);
-    }
+  // Once the sword is taken the chest only waits for its deletion.
+  const Touch touch = touchOf(p_e, weapon != nullptr);
+  if (touch == Touch::PLAYER) {
+    EventLoot loot(this);
+    zn::WorldManager::getInstance().onEvent(&loot);
+  }
+  if (touch != Touch::NONE) {
     return 1;
   }
   if (p_e->getType() == MAP_EVENT) {

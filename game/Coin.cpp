@@ -2,7 +2,7 @@
 
 #include "EventCoin.h"
 #include "Placement.h"
-#include <zintar/core/EventCollision.h>
+#include "PlayerTouch.h"
 #include <zintar/core/EventOut.h>
 #include <zintar/effects/Particle.h>
 #include <zintar/resources/ResourceManager.h>
@@ -38,22 +38,16 @@ Coin::~Coin() {
 
 int Coin::eventHandler(const zn::Event *p_e) {
   zn::WorldManager &world_manager = zn::WorldManager::getInstance();
-  if (p_e->getType() == zn::COLLISION_EVENT) {
-    const auto *p_collision = dynamic_cast<const zn::EventCollision *>(p_e);
-    if (!p_collision) {
-      return 0;
+  const Touch touch = takeOnce(p_e, picked_up);
+  if (touch == Touch::PLAYER) {
+    EventCoin coin_event;
+    world_manager.onEvent(&coin_event);
+    if (zn::Sound *p_sound = zn::ResourceManager::getInstance().getSound("coin")) {
+      p_sound->play();
     }
-    const bool by_player = isPlayerCollision(*p_collision);
-    // A coin pays once, even when touched again before the end of the frame.
-    if (by_player && !picked_up) {
-      picked_up = true;
-      EventCoin coin_event;
-      world_manager.onEvent(&coin_event);
-      if (zn::Sound *p_sound = zn::ResourceManager::getInstance().getSound("coin")) {
-        p_sound->play();
-      }
-      world_manager.markForDelete(this);
-    }
+    world_manager.markForDelete(this);
+  }
+  if (touch != Touch::NONE) {
     return 1;
   }
   if (p_e->getType() == zn::OUT_EVENT) {

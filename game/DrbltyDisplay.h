@@ -1,9 +1,9 @@
 #pragma once
 
-#include <zintar/objects/ViewObject.h>
+#include "WeaponStatDisplay.h"
 
 // Shows the durability of the last weapon announced by a "weapon" event.
-class DrbltyDisplay : public zn::ViewObject {
+class DrbltyDisplay : public WeaponStatDisplay {
 public:
-  int eventHandler(const zn::Event *p_e) override;
+  DrbltyDisplay() : WeaponStatDisplay(&Weapon::durability) {}
 };

@@ -2,7 +2,7 @@
 
 #include "EventPowerUp.h"
 #include "Placement.h"
-#include <zintar/core/EventCollision.h>
+#include "PlayerTouch.h"
 #include <zintar/core/EventOut.h>
 #include <zintar/effects/Particle.h>
 #include <zintar/resources/ResourceManager.h>
@@ -32,23 +32,17 @@ PowerUp::~PowerUp() {
 
 int PowerUp::eventHandler(const zn::Event *p_e) {
   zn::WorldManager &world_manager = zn::WorldManager::getInstance();
-  if (p_e->getType() == zn::COLLISION_EVENT) {
-    const auto *p_collision = dynamic_cast<const zn::EventCollision *>(p_e);
-    if (!p_collision) {
-      return 0;
+  const Touch touch = takeOnce(p_e, used);
+  if (touch == Touch::PLAYER) {
+    EventPowerUp power_event(this);
+    world_manager.onEvent(&power_event);
+    const char *sound = is_up ? "pUp" : "pDown";
+    if (zn::Sound *p_sound = zn::ResourceManager::getInstance().getSound(sound)) {
+      p_sound->play();
     }
-    const bool by_player = isPlayerCollision(*p_collision);
-    // Applied once, even when touched again before the end of the frame.
-    if (by_player && !used) {
-      used = true;
-      EventPowerUp power_event(this);
-      world_manager.onEvent(&power_event);
-      const char *sound = is_up ? "pUp" : "pDown";
-      if (zn::Sound *p_sound = zn::ResourceManager::getInstance().getSound(sound)) {
-        p_sound->play();
-      }
-      world_manager.markForDelete(this);
-    }
+    world_manager.markForDelete(this);
+  }
+  if (touch != Touch::NONE) {
     return 1;
   }
   if (p_e->getType() == zn::OUT_EVENT) {

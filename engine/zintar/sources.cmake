@@ -12,6 +12,7 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/core/EventStep.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/GameManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/Geometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/KeyValue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/LineCollector.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/LogManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/Manager.cpp
@@ -29,6 +30,7 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/effects/Particle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/Pause.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/Splash.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/effects/SplashPart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/SplashZintar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/network/EventNetwork.cpp
   ${CMAKE_CURRENT_LIST_DIR}/network/NetworkManager.cpp

@@ -9,6 +9,7 @@
 
 #include "support/CoreTestSupport.h"
 #include "support/TestPaths.h"
+#include "support/Wait.h"
 #include "support/WindowCapture.h"
 #include "support/XInput.h"
 #include <zintar/core/Config.h>
@@ -36,14 +37,9 @@ int countIn(const std::string &text, const std::string &what) {
   return count;
 }
 
+// Pause tests give the loop up to 20 s to get where they look.
 bool waitFor(const std::function<bool()> &condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
+  return zn_test::waitUntil(condition, 20000);
 }
 
 EventKeyboard keyEvent(Key key, KeyboardAction action) {

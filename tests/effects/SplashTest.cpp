@@ -257,6 +257,46 @@ TEST_F(SplashRun, KeyboardEventEndsTheSplashAfterThatFrame) {
   EXPECT_EQ(nullptr, firstOfType("SplashZintar"));
 }
 
+// Both parts end the splash on a key press and remove themselves; the lettering
+// answers the press with 0, the figure with 1.
+TEST_F(SplashRun, KeyPressEndsTheSplashWithEachPartsOwnResult) {
+  const struct {
+    const char *type;
+    std::function<Object *()> make;
+    int result;
+  } cases[] = {
+      {"Splash", [] { return new Splash; }, 0},
+      {"SplashZintar", [] { return new SplashZintar(Vector(40, 12)); }, 1},
+  };
+  start("headless:true,frame_time:33,");
+  EventKeyboard keyboard;
+  keyboard.setKey(SPACE);
+  keyboard.setKeyboardAction(KEY_PRESSED);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.type);
+    GameManager::getInstance().setGameOver(false);
+    Object *p_part = c.make();
+    ASSERT_EQ(p_part, firstOfType(c.type));
+    EXPECT_EQ(c.result, p_part->eventHandler(&keyboard));
+    EXPECT_TRUE(GameManager::getInstance().getGameOver());
+    WorldManager::getInstance().update();
+    EXPECT_EQ(nullptr, firstOfType(c.type));
+  }
+}
+
+// Once the game is over, a part leaves at its next event of any kind and answers 0.
+TEST_F(SplashRun, PartsLeaveOnceTheGameIsOver) {
+  start("headless:true,frame_time:33,");
+  Object *const parts[] = {new Splash, new SplashZintar(Vector(40, 12))};
+  GameManager::getInstance().setGameOver(true);
+  const EventStep step;
+  for (Object *p_part : parts)
+    EXPECT_EQ(0, p_part->eventHandler(&step));
+  WorldManager::getInstance().update();
+  EXPECT_EQ(nullptr, firstOfType("Splash"));
+  EXPECT_EQ(nullptr, firstOfType("SplashZintar"));
+}
+
 // A real key press in the first frame of the splash.
 TEST(SerialSplash, KeyPressInTheFirstFrameEndsIt) {
   if (!zn_test::haveDisplay())

@@ -17,7 +17,7 @@
 #include <thread>
 #include <unistd.h>
 
-using zn_test::game2WaitFor;
+using zn_test::waitSeconds;
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST(SerialNoAudio, PlaysStrikesAndQuitsQuietly) {
   auto p_game = launchWithErrorsTo(display, errors_path);
   zn_test::Game2Process &game = *p_game;
   ASSERT_TRUE(game.launched());
-  ASSERT_TRUE(game2WaitFor([&] { return game.logHas("Pause enabled") || game.exited(); }, 30))
+  ASSERT_TRUE(waitSeconds([&] { return game.logHas("Pause enabled") || game.exited(); }, 30))
       << game.log();
   ASSERT_FALSE(game.exited()) << game.log();
   ASSERT_TRUE(game.focusWindow());
@@ -85,7 +85,7 @@ TEST(SerialNoAudio, PlaysStrikesAndQuitsQuietly) {
   game.keyDown("q");
   pause(200);
   game.keyUp("q");
-  ASSERT_TRUE(game2WaitFor([&] { return game.exited(); }, 15)) << "Q did not end the game";
+  ASSERT_TRUE(waitSeconds([&] { return game.exited(); }, 15)) << "Q did not end the game";
   EXPECT_TRUE(WIFEXITED(game.exitStatus()));
   EXPECT_EQ(WEXITSTATUS(game.exitStatus()), 0);
 

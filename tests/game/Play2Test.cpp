@@ -17,7 +17,7 @@
 #include <sys/wait.h>
 #include <thread>
 
-using zn_test::game2WaitFor;
+using zn_test::waitSeconds;
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST(SerialPlay2, RoomsEnemiesHudAndTheEndOfTheLastLife) {
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
   zn_test::Game2Process game(display);
   ASSERT_TRUE(game.launched());
-  ASSERT_TRUE(game2WaitFor([&] { return game.logHas("Pause enabled") || game.exited(); }, 30))
+  ASSERT_TRUE(waitSeconds([&] { return game.logHas("Pause enabled") || game.exited(); }, 30))
       << game.log();
   ASSERT_FALSE(game.exited()) << game.log();
   ASSERT_TRUE(game.focusWindow());
@@ -175,12 +175,12 @@ TEST(SerialPlay2, RoomsEnemiesHudAndTheEndOfTheLastLife) {
   while (!game.exited() && seconds() < 200) {
     walkToNextRoom(false, 200);
   }
-  const bool ended_by_itself = game2WaitFor([&] { return game.exited(); }, 5);
+  const bool ended_by_itself = waitSeconds([&] { return game.exited(); }, 5);
   if (!ended_by_itself) {
     game.keyDown("q");
     pause(200);
     game.keyUp("q");
-    game2WaitFor([&] { return game.exited(); }, 10);
+    waitSeconds([&] { return game.exited(); }, 10);
   }
   const std::string log = game.log();
   std::cout << "floors reached: " << floorReached(log) << ", seconds played: " << seconds()

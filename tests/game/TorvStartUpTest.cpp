@@ -87,7 +87,7 @@ public:
   }
   // Waits for the end; false when the game is still running after the time.
   bool waitForExit(double seconds) {
-    return zn_test::game2WaitFor([&] { return exited(); }, seconds);
+    return zn_test::waitSeconds([&] { return exited(); }, seconds);
   }
 
   std::string err() const { return zn_test::readFile(dir + "/torv.err"); }
@@ -172,7 +172,7 @@ TEST(SerialTorvStartUp, RefusedWindowSizesStillStartAndQuitWithZero) {
                                  "window_vertical_pixels:2147483647,\nframe_time:-1000,\n" +
                                      zn_test::readFile(torv.run + "/zn-config.txt")));
   torv.start({{"DISPLAY", display.name()}});
-  ASSERT_TRUE(zn_test::game2WaitFor(
+  ASSERT_TRUE(zn_test::waitSeconds(
       [&] { return torv.log().find("Pause enabled") != std::string::npos || torv.exited(); }, 30))
       << torv.log();
   ASSERT_FALSE(torv.exited()) << torv.err() << torv.log();

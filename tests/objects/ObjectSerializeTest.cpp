@@ -8,6 +8,7 @@
 
 #include "support/WorldTestSupport.h"
 #include <zintar/core/GameManager.h>
+#include <zintar/core/KeyValue.h>
 #include <zintar/core/Match.h>
 #include <zintar/objects/Object.h>
 #include <zintar/world/WorldManager.h>
@@ -20,34 +21,17 @@ using zn_test::WorldEnv;
 
 namespace {
 
-// The text's items as (key, value) pairs, in order.
-std::vector<std::pair<std::string, std::string>> items(const std::string &text) {
-  std::vector<std::pair<std::string, std::string>> out;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t comma = text.find(',', pos);
-    if (comma == std::string::npos)
-      comma = text.size();
-    const std::string item = text.substr(pos, comma - pos);
-    const std::size_t colon = item.find(':');
-    out.emplace_back(item.substr(0, colon),
-                     colon == std::string::npos ? "" : item.substr(colon + 1));
-    pos = comma + 1;
-  }
-  return out;
-}
-
 std::vector<std::string> keys(const std::string &text) {
   std::vector<std::string> out;
-  for (const auto &kv : items(text))
-    out.push_back(kv.first);
+  for (const zn::KeyValueItem &item : zn::splitItems(text))
+    out.push_back(item.key);
   return out;
 }
 
 std::string value(const std::string &text, const std::string &key) {
-  for (const auto &kv : items(text))
-    if (kv.first == key)
-      return kv.second;
+  for (const zn::KeyValueItem &item : zn::splitItems(text))
+    if (item.key == key)
+      return item.value;
   return "<missing>";
 }
 

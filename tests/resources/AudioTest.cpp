@@ -8,9 +8,7 @@
 #include <thread>
 
 #include "support/TestPaths.h"
-#include <zintar/core/LogManager.h>
-#include <zintar/resources/AudioDevice.h>
-#include <zintar/resources/ResourceManager.h>
+#include "support/Wait.h"
 
 using namespace zn;
 using zn_test::makeTempDir;
@@ -61,16 +59,6 @@ int loudSamples(const std::string &wav) {
   return loud;
 }
 
-template <typename Condition> bool waitFor(Condition condition, int timeout_ms = 5000) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition())
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return condition();
-}
-
 class Audio : public ::testing::Test {
 protected:
   // Sends OpenAL's output to a wave file (or, with no_device, to no device at all). Must
@@ -118,8 +106,8 @@ TEST_F(Audio, SoundPlaysToTheOutput) {
   LogManager::getInstance().setLogLevel(5);
   p_sound->play(false);
   EXPECT_NE(std::string::npos, readFile(log_path).find("Sound::play(): Playing sound."));
-  EXPECT_TRUE(waitFor([&] { return loudSamples(readFile(out_path)) > 2000; }));
-  EXPECT_TRUE(waitFor([&] { return p_sound->getStatus() == sf::SoundSource::Stopped; }));
+  EXPECT_TRUE(zn_test::waitUntil([&] { return loudSamples(readFile(out_path)) > 2000; }));
+  EXPECT_TRUE(zn_test::waitUntil([&] { return p_sound->getStatus() == sf::SoundSource::Stopped; }));
 }
 
 TEST_F(Audio, MusicLoopsUntilStopped) {
@@ -130,7 +118,7 @@ TEST_F(Audio, MusicLoopsUntilStopped) {
   Music *p_music = resources.getMusic("theme");
   ASSERT_NE(nullptr, p_music);
   p_music->play(true);
-  EXPECT_TRUE(waitFor([&] { return loudSamples(readFile(out_path)) > 2000; }));
+  EXPECT_TRUE(zn_test::waitUntil([&] { return loudSamples(readFile(out_path)) > 2000; }));
   // Well past the piece's 0.15 s it is still playing.
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   EXPECT_EQ(sf::SoundSource::Playing, p_music->getStatus());

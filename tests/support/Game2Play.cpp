@@ -1,5 +1,7 @@
 #include "support/Game2Play.h"
 
+#include <functional>
+
 #include "support/TestPaths.h"
 
 #include <cmath>
@@ -191,16 +193,28 @@ uint32_t readLittle(const std::string &bytes, std::size_t at, int size) {
 
 } // namespace
 
-int Game2Image::countNamed(const std::string &color, int col0, int row0, int col1, int row1,
-                           int cell_w, int cell_h) const {
+// Number of pixels of the image in the rectangle of cells that pass the test.
+static int countPixels(const Game2Image &image, int col0, int row0, int col1, int row1, int cell_w,
+                       int cell_h, const std::function<bool(int, int, int)> &test) {
   int count = 0;
-  for (int y = std::max(0, row0 * cell_h); y < std::min(height, row1 * cell_h); y++) {
-    for (int x = std::max(0, col0 * cell_w); x < std::min(width, col1 * cell_w); x++) {
-      const unsigned char *p = &rgb[3 * (static_cast<std::size_t>(y) * width + x)];
-      count += isNamed(color, p[0], p[1], p[2]) ? 1 : 0;
+  for (int y = std::max(0, row0 * cell_h); y < std::min(image.height, row1 * cell_h); y++) {
+    for (int x = std::max(0, col0 * cell_w); x < std::min(image.width, col1 * cell_w); x++) {
+      const unsigned char *p = &image.rgb[3 * (static_cast<std::size_t>(y) * image.width + x)];
+      count += test(p[0], p[1], p[2]) ? 1 : 0;
     }
   }
   return count;
+}
+
+int Game2Image::countNamed(const std::string &color, int col0, int row0, int col1, int row1,
+                           int cell_w, int cell_h) const {
+  return countPixels(*this, col0, row0, col1, row1, cell_w, cell_h,
+                     [&](int r, int g, int b) { return isNamed(color, r, g, b); });
+}
+
+int Game2Image::countLit(int col0, int row0, int col1, int row1, int cell_w, int cell_h) const {
+  return countPixels(*this, col0, row0, col1, row1, cell_w, cell_h,
+                     [](int r, int g, int b) { return r + g + b > 150; });
 }
 
 std::vector<std::pair<int, int>> Game2Image::cellsOf(const std::string &color, int cell_w,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Wait.h"
+
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -69,6 +71,8 @@ struct Game2Image {
   // Number of pixels in the rectangle of cells whose colour is the named engine colour.
   int countNamed(const std::string &color, int col0, int row0, int col1, int row1, int cell_w,
                  int cell_h) const;
+  // The same for pixels lit at all (red + green + blue above 150).
+  int countLit(int col0, int row0, int col1, int row1, int cell_w, int cell_h) const;
   // The cells (column, row) holding at least min_pixels pixels of the named colour.
   std::vector<std::pair<int, int>> cellsOf(const std::string &color, int cell_w, int cell_h,
                                            int min_pixels) const;
@@ -77,22 +81,4 @@ struct Game2Image {
 // The loudest sample of a wave file as a fraction of full scale; -1 when unreadable.
 double game2WavePeak(const std::string &path);
 
-// Polls the condition every 50 ms for up to the given seconds.
-template <typename Condition> bool game2WaitFor(Condition condition, double seconds);
-
 } // namespace zn_test
-
-#include <chrono>
-#include <thread>
-
-template <typename Condition> bool zn_test::game2WaitFor(Condition condition, double seconds) {
-  const auto end = std::chrono::steady_clock::now() +
-                   std::chrono::milliseconds(static_cast<long>(seconds * 1000));
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return condition();
-}

@@ -113,14 +113,4 @@ void NetTestClient::close() {
   fd = -1;
 }
 
-bool waitUntil(const std::function<bool()> &condition, int timeout_ms) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline)
-      return condition();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
 } // namespace zn_test

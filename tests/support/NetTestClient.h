@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Wait.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,8 +44,5 @@ public:
 private:
   int fd = -1;
 };
-
-// Polls a condition until it holds or the timeout passes; returns its last value.
-bool waitUntil(const std::function<bool()> &condition, int timeout_ms = 5000);
 
 } // namespace zn_test

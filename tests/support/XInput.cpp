@@ -1,5 +1,7 @@
 #include "support/XInput.h"
 
+#include "support/Wait.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -12,19 +14,6 @@
 namespace zn_test {
 
 namespace {
-
-constexpr auto WAIT_LIMIT = std::chrono::seconds(5);
-
-// Polls until the condition holds or the wait limit passes.
-bool waitUntil(const std::function<bool()> &condition) {
-  const auto deadline = std::chrono::steady_clock::now() + WAIT_LIMIT;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 unsigned int buttonMask(int button) {
   switch (button) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <zintar/core/KeyValue.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/core/Match.h>
 
@@ -21,25 +22,6 @@ const char *boolText(bool value) {
 std::string configFileName() {
   const char *p_env = std::getenv("ZINTAR_CONFIG");
   return (p_env != nullptr && *p_env != '\0') ? std::string(p_env) : DEFAULT_CONFIG_FILE;
-}
-
-// A whole number with an optional sign and nothing else; false for anything else. A
-// number beyond long long is held to its limits, which lie outside every range.
-bool parseWholeNumber(const std::string &text, long long &number) {
-  if (text.empty() || text.find_first_not_of("+-0123456789") != std::string::npos)
-    return false;
-  char *p_end = nullptr;
-  number = std::strtoll(text.c_str(), &p_end, 10);
-  return p_end == text.c_str() + text.size();
-}
-
-// A decimal number and nothing else ("nan" and "inf" parse and are judged by range).
-bool parseDecimal(const std::string &text, float &number) {
-  if (text.empty())
-    return false;
-  char *p_end = nullptr;
-  number = std::strtof(text.c_str(), &p_end);
-  return p_end == text.c_str() + text.size();
 }
 
 // Held until the log is open, since the configuration is read before it.

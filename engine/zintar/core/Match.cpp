@@ -1,9 +1,9 @@
 #include <zintar/core/Match.h>
 
-#include <cctype>
 #include <new>
 #include <vector>
 
+#include <zintar/core/KeyValue.h>
 #include <zintar/core/LogManager.h>
 
 namespace zn {
@@ -12,15 +12,6 @@ namespace {
 // The pairs of the last parse, kept for the lookups that follow it.
 std::vector<std::string> parsed_keys;
 std::vector<std::string> parsed_values;
-
-std::string withoutSpace(const std::string &text) {
-  std::string result;
-  result.reserve(text.size());
-  for (char c : text)
-    if (!std::isspace(static_cast<unsigned char>(c)))
-      result += c;
-  return result;
-}
 
 // Splits at any run of the separator, dropping empty pieces (as strtok does).
 std::vector<std::string> splitTokens(const std::string &text, char separator) {

@@ -1,10 +1,8 @@
 #include <zintar/effects/Splash.h>
 
 #include <zintar/core/Config.h>
-#include <zintar/core/EventStep.h>
 #include <zintar/core/GameManager.h>
 #include <zintar/core/LogManager.h>
-#include <zintar/display/EventKeyboard.h>
 #include <zintar/effects/SplashZintar.h>
 #include <zintar/objects/Animation.h>
 #include <zintar/resources/Frame.h>
@@ -53,9 +51,10 @@ const std::vector<std::string> UPRIGHT_LETTERING = {
 
 } // namespace
 
-Sprite *makeTextSprite(const std::vector<std::vector<std::string>> &frames, int width, int height,
-                       Color color, int slowdown, const std::string &label) {
-  Sprite *p_sprite = new Sprite(static_cast<int>(frames.size()));
+std::unique_ptr<Sprite> makeTextSprite(const std::vector<std::vector<std::string>> &frames,
+                                       int width, int height, Color color, int slowdown,
+                                       const std::string &label) {
+  auto p_sprite = std::make_unique<Sprite>(static_cast<int>(frames.size()));
   p_sprite->setWidth(width);
   p_sprite->setHeight(height);
   p_sprite->setColor(color);
@@ -73,7 +72,7 @@ Sprite *makeTextSprite(const std::vector<std::vector<std::string>> &frames, int 
   return p_sprite;
 }
 
-Sprite *makeSplashSprite() {
+std::unique_ptr<Sprite> makeSplashSprite() {
   return makeTextSprite({SLANTED_LETTERING, UPRIGHT_LETTERING}, LETTERING_WIDTH, LETTERING_HEIGHT,
                         GREEN, 1, "splash");
 }
@@ -92,13 +91,8 @@ int splash() {
   return 0;
 }
 
-Splash::Splash() : countdown(SLIDE_STEPS), p_sprite(makeSplashSprite()) {
-  Animation animation;
-  animation.setSprite(p_sprite);
-  animation.setSlowdownCount(-1); // frozen: the frame changes only when the slide ends
-  setAnimation(animation, true);
+Splash::Splash() : SplashPart(makeSplashSprite(), true, SLIDE_STEPS, 0) {
   setType("Splash");
-  setSolidness(SPECTRAL);
 
   const Box view = WorldManager::getInstance().getView();
   const float view_width = view.getHorizontal();
@@ -113,34 +107,9 @@ Splash::Splash() : countdown(SLIDE_STEPS), p_sprite(makeSplashSprite()) {
     slide_steps = 1;
   const float distance = view_width * 0.5f + width * 0.5f + SLIDE_EXTRA;
   setVelocity(Vector(-distance / static_cast<float>(slide_steps), 0));
-
-  registerInterest(STEP_EVENT);
-  registerInterest(KEYBOARD_EVENT);
 }
 
-Splash::~Splash() {
-  unregisterInterest(STEP_EVENT);
-  unregisterInterest(KEYBOARD_EVENT);
-  delete p_sprite;
-}
-
-int Splash::eventHandler(const Event *p_e) {
-  GameManager &game = GameManager::getInstance();
-  WorldManager &world = WorldManager::getInstance();
-  if (game.getGameOver()) {
-    world.markForDelete(this);
-    return 0;
-  }
-  const std::string type = p_e->getType();
-  if (type == KEYBOARD_EVENT) {
-    game.setGameOver(true);
-    world.markForDelete(this);
-    return 0;
-  }
-  if (type != STEP_EVENT)
-    return 0;
-
-  countdown--;
+void Splash::onStep(int countdown) {
   if (countdown == 0) {
     Animation animation = getAnimation();
     animation.setIndex(1);
@@ -150,8 +119,7 @@ int Splash::eventHandler(const Event *p_e) {
     new SplashZintar(Vector(here.getX() + FIGURE_OFFSET_X, here.getY() + FIGURE_OFFSET_Y));
   }
   if (countdown == LETTERING_END)
-    world.markForDelete(this);
-  return 1;
+    WorldManager::getInstance().markForDelete(this);
 }
 
 } // namespace zn

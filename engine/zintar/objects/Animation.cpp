@@ -3,6 +3,7 @@
 #include <climits>
 #include <utility>
 
+#include <zintar/core/KeyValue.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/core/Match.h>
 #include <zintar/objects/Object.h>

@@ -10,6 +10,7 @@
 #include <zintar/core/Event.h>
 #include <zintar/core/EventRoutes.h>
 #include <zintar/core/Geometry.h>
+#include <zintar/core/KeyValue.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/core/Manager.h>
 #include <zintar/core/Match.h>
@@ -47,56 +48,6 @@ bool readFinite(const char *key, const std::string &text, float &out) {
   return true;
 }
 
-// Removes white space at both ends.
-std::string trim(const std::string &text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-    begin++;
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-    end--;
-  return text.substr(begin, end - begin);
-}
-
-std::string withoutSpace(const std::string &text) {
-  std::string out;
-  for (char c : text)
-    if (!std::isspace(static_cast<unsigned char>(c)))
-      out += c;
-  return out;
-}
-
-// The value of the first item with this key, split as the key-value parser
-// splits items but keeping the blanks inside the value (the parser removes
-// every blank, which would run a path node's two coordinates together).
-std::string rawValue(const std::string &text, const std::string &key) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t comma = text.find(',', pos);
-    if (comma == std::string::npos)
-      comma = text.size();
-    const std::string item = text.substr(pos, comma - pos);
-    pos = comma + 1;
-    // Runs of colons count as one separator, as do leading ones.
-    std::size_t key_begin = item.find_first_not_of(':');
-    if (key_begin == std::string::npos)
-      continue;
-    std::size_t key_end = item.find(':', key_begin);
-    if (key_end == std::string::npos)
-      key_end = item.size();
-    if (withoutSpace(item.substr(key_begin, key_end - key_begin)) != key)
-      continue;
-    const std::size_t value_begin = item.find_first_not_of(':', key_end);
-    if (value_begin == std::string::npos)
-      return "";
-    std::size_t value_end = item.find(':', value_begin);
-    if (value_end == std::string::npos)
-      value_end = item.size();
-    return trim(item.substr(value_begin, value_end - value_begin));
-  }
-  return "";
-}
-
 SceneGraph &sceneGraph() {
   return WorldManager::getInstance().getSceneGraph();
 }
@@ -109,20 +60,6 @@ void item(std::string &out, const std::string &key, const std::string &value) {
 }
 
 } // namespace
-
-int textToInt(const std::string &text) {
-  errno = 0;
-  const long value = std::strtol(text.c_str(), nullptr, 10);
-  if (value > INT_MAX)
-    return INT_MAX;
-  if (value < INT_MIN)
-    return INT_MIN;
-  return static_cast<int>(value);
-}
-
-float textToFloat(const std::string &text) {
-  return std::strtof(text.c_str(), nullptr);
-}
 
 void warnRefused(const char *reader, const char *key, const std::string &value,
                  const char *wanted) {

@@ -53,12 +53,6 @@ std::string toString(int i);
 std::string toString(float f);
 std::string toString(bool b);
 
-// Number texts of the serialization format, read by the C library's rules (leading
-// digits, anything else 0); integers beyond int's range are clamped to it.
-int textToInt(const std::string &text);
-// A float text; "nan", "inf" and overflowing values come back as they are, so the
-// reader can refuse them.
-float textToFloat(const std::string &text);
 // The warning a reader writes when it refuses an item and keeps the old value:
 // "<reader>: Warning! <key> '<value>' is not <wanted>. Ignored."
 void warnRefused(const char *reader, const char *key, const std::string &value, const char *wanted);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <zintar/core/Geometry.h>
+#include <zintar/core/KeyValue.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/core/Match.h>
 #include <zintar/display/DisplayManager.h>

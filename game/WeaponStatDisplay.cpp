@@ -1,8 +1,10 @@
-#include "AttkDisplay.h"
+#include "WeaponStatDisplay.h"
 
 #include "EventWeapon.h"
 
-int AttkDisplay::eventHandler(const zn::Event *p_e) {
+WeaponStatDisplay::WeaponStatDisplay(int Weapon::*new_stat) : stat(new_stat) {}
+
+int WeaponStatDisplay::eventHandler(const zn::Event *p_e) {
   if (zn::ViewObject::eventHandler(p_e)) {
     return 1;
   }
@@ -11,7 +13,7 @@ int AttkDisplay::eventHandler(const zn::Event *p_e) {
   }
   const auto *p_weapon_event = dynamic_cast<const EventWeapon *>(p_e);
   if (p_weapon_event && p_weapon_event->getWeapon()) {
-    setValue(p_weapon_event->getWeapon()->attack);
+    setValue(p_weapon_event->getWeapon()->*stat);
   }
   return 1;
 }
