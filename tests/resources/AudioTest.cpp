@@ -7,6 +7,10 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include <zintar/core/LogManager.h>
+#include <zintar/resources/AudioDevice.h>
+#include <zintar/resources/ResourceManager.h>
+
 #include "support/TestPaths.h"
 #include "support/Wait.h"
 
