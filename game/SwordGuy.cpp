@@ -96,8 +96,7 @@ int SwordGuy::eventHandler(const zn::Event *p_event) {
     return 1;
   }
   // After the hand-over the stance object holds the weapon and the lives: a loot, a
-  // power-up or a life reaching this object would be lost or would free the weapon
-  // that the stance object still uses.
+  // power-up or a life reaching this object would be lost with it.
   if (handedOver())
     return 0;
   if (type == LOOT_EVENT)
