@@ -1,5 +1,6 @@
 #include "resources/Sprite.h"
 
+#include <new>
 #include <stdexcept>
 #include <utility>
 
