@@ -6,8 +6,10 @@
 #include <zintar/core/EventStep.h>
 #include <zintar/world/WorldManager.h>
 
-AttackGuy::AttackGuy(const zn::Object *p_player, Weapon *p_weapon, int new_lives)
-    : time_to_live(10), counting(true), weapon(p_weapon), attack(0), lives(new_lives) {
+#include <utility>
+
+AttackGuy::AttackGuy(const zn::Object *p_player, std::unique_ptr<Weapon> p_weapon, int new_lives)
+    : time_to_live(10), counting(true), weapon(std::move(p_weapon)), attack(0), lives(new_lives) {
   setSprite("attack");
   setType("Attack");
   if (p_player != nullptr)
@@ -21,11 +23,9 @@ AttackGuy::AttackGuy(const zn::Object *p_player, Weapon *p_weapon, int new_lives
 
 AttackGuy::~AttackGuy() {
   // The world's shut-down deletes every object; no new knight is made then, and the
-  // weapon, which no knight will take over, is released here.
+  // weapon, which no knight will take over, goes with this object.
   if (zn::WorldManager::getInstance().isStarted())
-    new SwordGuy(getPosition(), weapon, lives);
-  else
-    delete weapon;
+    new SwordGuy(getPosition(), std::move(weapon), lives);
 }
 
 int AttackGuy::eventHandler(const zn::Event *p_event) {
@@ -48,7 +48,7 @@ int AttackGuy::eventHandler(const zn::Event *p_event) {
 }
 
 Weapon *AttackGuy::getWeapon() const {
-  return weapon;
+  return weapon.get();
 }
 
 int AttackGuy::getAttack() const {

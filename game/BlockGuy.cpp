@@ -5,8 +5,10 @@
 #include <zintar/display/EventKeyboard.h>
 #include <zintar/world/WorldManager.h>
 
-BlockGuy::BlockGuy(const zn::Object *p_player, Weapon *p_weapon, int new_lives)
-    : weapon(p_weapon), lives(new_lives) {
+#include <utility>
+
+BlockGuy::BlockGuy(const zn::Object *p_player, std::unique_ptr<Weapon> p_weapon, int new_lives)
+    : weapon(std::move(p_weapon)), lives(new_lives) {
   setSprite("block");
   setType("Block");
   if (p_player != nullptr)
@@ -18,11 +20,9 @@ BlockGuy::BlockGuy(const zn::Object *p_player, Weapon *p_weapon, int new_lives)
 
 BlockGuy::~BlockGuy() {
   // The world's shut-down deletes every object; no new knight is made then, and the
-  // weapon, which no knight will take over, is released here.
+  // weapon, which no knight will take over, goes with this object.
   if (zn::WorldManager::getInstance().isStarted())
-    new SwordGuy(getPosition(), weapon, lives);
-  else
-    delete weapon;
+    new SwordGuy(getPosition(), std::move(weapon), lives);
 }
 
 int BlockGuy::eventHandler(const zn::Event *p_event) {
@@ -42,7 +42,7 @@ int BlockGuy::eventHandler(const zn::Event *p_event) {
 }
 
 Weapon *BlockGuy::getWeapon() const {
-  return weapon;
+  return weapon.get();
 }
 
 int BlockGuy::getLives() const {

@@ -57,13 +57,13 @@ void rollNamedSword(Weapon &weapon, const std::string &name) {
 
 } // namespace
 
-Chest::Chest() : weapon(nullptr) {
+Chest::Chest() {
   setLooks();
   placeObject(this, itemColumn());
   fill();
 }
 
-Chest::Chest(const zn::Object &reacher) : weapon(nullptr) {
+Chest::Chest(const zn::Object &reacher) {
   setLooks();
   placeWithinReach(this, itemColumn(), reacher);
   fill();
@@ -79,11 +79,6 @@ void Chest::fill() {
   weapon = rollSword(RoomRegistry::getInstance().getFloor());
   registerInterest(zn::COLLISION_EVENT);
   registerInterest(MAP_EVENT);
-}
-
-Chest::~Chest() {
-  // A sword never handed over is still the chest's.
-  delete weapon;
 }
 
 int Chest::eventHandler(const zn::Event *p_e) {
@@ -104,17 +99,15 @@ int Chest::eventHandler(const zn::Event *p_e) {
 }
 
 Weapon *Chest::getWeapon() const {
-  return weapon;
+  return weapon.get();
 }
 
-Weapon *Chest::takeWeapon() {
-  Weapon *p_taken = weapon;
-  weapon = nullptr;
-  return p_taken;
+std::unique_ptr<Weapon> Chest::takeWeapon() {
+  return std::move(weapon);
 }
 
-Weapon *Chest::rollSword(int floor) {
-  Weapon *p_weapon = new Weapon{"DEFAULT", 1, 0};
+std::unique_ptr<Weapon> Chest::rollSword(int floor) {
+  auto p_weapon = std::make_unique<Weapon>(Weapon{"DEFAULT", 1, 0});
   reseedWithTime();
   rollNamedSword(*p_weapon, swordForFloor(floor));
   return p_weapon;

@@ -12,8 +12,11 @@ const int FLASH_STEPS = 15;
 }
 
 LifeDisplay::LifeDisplay()
-    : flashing(false), flash_steps(FLASH_STEPS), p_life_sprite(new LifeGetSprite),
-      sprite_in_world(zn::WorldManager::getInstance().isStarted()) {
+    : flashing(false), flash_steps(FLASH_STEPS), p_life_sprite(new LifeGetSprite) {
+  // An object made while the world runs is in the world and the world's; one made before
+  // start-up is in no world and stays with this display.
+  if (!zn::WorldManager::getInstance().isStarted())
+    unplaced_sprite.reset(p_life_sprite);
   setLocation(zn::BOTTOM_LEFT);
   setViewString("Lives");
   setValue(1);
@@ -24,15 +27,11 @@ LifeDisplay::LifeDisplay()
 }
 
 LifeDisplay::~LifeDisplay() {
+  // A sprite in the world goes in the world's deletion pass; during the world's shut-down
+  // the world deletes it with everything else. One held here goes with this display.
   zn::WorldManager &world_manager = zn::WorldManager::getInstance();
-  if (!sprite_in_world) {
-    // Never in the world: nobody else will free it.
-    delete p_life_sprite;
-  } else if (world_manager.isStarted()) {
-    // Deleted by the world in this same deletion pass.
+  if (unplaced_sprite == nullptr && world_manager.isStarted())
     world_manager.markForDelete(p_life_sprite);
-  }
-  // Otherwise the world is shutting down and deletes the sprite itself.
 }
 
 int LifeDisplay::eventHandler(const zn::Event *p_e) {

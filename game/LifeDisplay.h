@@ -1,8 +1,9 @@
 #pragma once
 
 #include <zintar/objects/ViewObject.h>
+#include "LifeGetSprite.h"
 
-class LifeGetSprite;
+#include <memory>
 
 // The lives at the bottom left; flashes the "life" sprite for 15 steps when a life is gained.
 class LifeDisplay : public zn::ViewObject {
@@ -19,7 +20,9 @@ private:
   bool flashing;
   int flash_steps;
   // Made with the display and released with it. It lives in the world like any object (the
-  // world draws it), so it is a separate allocation the world may delete at its shut-down.
+  // world draws it), and the world, which deletes every object it holds, owns it there.
   LifeGetSprite *p_life_sprite;
-  bool sprite_in_world;
+  // Holds the sprite when no world took it in (made before start-up): then only this
+  // display releases it.
+  std::unique_ptr<LifeGetSprite> unplaced_sprite;
 };

@@ -27,6 +27,7 @@
 #include <zintar/world/WorldManager.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // The column at or beyond which leaving the world moves on to the next room.
@@ -47,8 +48,7 @@ bool eitherHasType(const zn::EventCollision *p_collision, const std::string &typ
 } // namespace
 
 SwordGuy::SwordGuy(int x, int y)
-    : move_slowdown(2), move_countdown(2), has_weapon(false), weapon(nullptr), lives(1),
-      handed_over(false) {
+    : move_slowdown(2), move_countdown(2), has_weapon(false), lives(1) {
   zn::Music *p_music = zn::ResourceManager::getInstance().getMusic("game_music");
   if (p_music != nullptr)
     p_music->play(true);
@@ -61,12 +61,14 @@ SwordGuy::SwordGuy(int x, int y)
   registerInterest(LOOT_EVENT);
   registerInterest(zn::OUT_EVENT);
   registerInterest(LIFE_EVENT);
-  weapon = new Weapon{"DEFAULT", 1, 0};
+  weapon = std::make_unique<Weapon>(Weapon{"DEFAULT", 1, 0});
 }
 
-SwordGuy::SwordGuy(const zn::Vector &position, Weapon *p_weapon, int new_lives)
-    : move_slowdown(2), move_countdown(2), has_weapon(false), weapon(p_weapon), lives(new_lives),
-      handed_over(false) {
+SwordGuy::SwordGuy(const zn::Vector &position, std::unique_ptr<Weapon> p_weapon, int new_lives)
+    : move_slowdown(2), move_countdown(2), has_weapon(false), weapon(std::move(p_weapon)),
+      lives(new_lives) {
+  if (weapon == nullptr)
+    weapon = std::make_unique<Weapon>(Weapon{"DEFAULT", 1, 0});
   setSprite("player");
   setType("Player");
   setPosition(position);
@@ -77,11 +79,6 @@ SwordGuy::SwordGuy(const zn::Vector &position, Weapon *p_weapon, int new_lives)
   registerInterest(zn::STEP_EVENT);
   registerInterest(zn::COLLISION_EVENT);
   registerInterest(POWER_EVENT);
-}
-
-SwordGuy::~SwordGuy() {
-  if (!handed_over)
-    delete weapon;
 }
 
 int SwordGuy::eventHandler(const zn::Event *p_event) {
@@ -99,9 +96,8 @@ int SwordGuy::eventHandler(const zn::Event *p_event) {
     return 1;
   }
   // After the hand-over the stance object holds the weapon and the lives: a loot, a
-  // power-up or a life reaching this object would be lost or would free the weapon
-  // that the stance object still uses.
-  if (handed_over)
+  // power-up or a life reaching this object would be lost with it.
+  if (handedOver())
     return 0;
   if (type == LOOT_EVENT)
     handleLoot(p_event);
@@ -133,14 +129,12 @@ void SwordGuy::handleLoot(const zn::Event *p_event) {
   Chest *p_chest = p_loot->getChest();
   zn::WorldManager::getInstance().markForDelete(p_chest);
   // The chest hands its sword over once; a second touch in the same frame gives nothing.
-  Weapon *p_new_weapon = p_chest->takeWeapon();
+  std::unique_ptr<Weapon> p_new_weapon = p_chest->takeWeapon();
   if (p_new_weapon == nullptr)
     return;
   has_weapon = true;
-  if (p_new_weapon != weapon)
-    delete weapon;
-  weapon = p_new_weapon;
-  EventWeapon weapon_event(weapon);
+  weapon = std::move(p_new_weapon);
+  EventWeapon weapon_event(weapon.get());
   zn::WorldManager::getInstance().onEvent(&weapon_event);
 }
 
@@ -154,7 +148,7 @@ void SwordGuy::handlePowerUp(const zn::Event *p_event) {
   else
     weapon->durability += p_power_up->getAmount();
   zn::WorldManager::getInstance().markForDelete(p_power_up);
-  EventWeapon weapon_event(weapon);
+  EventWeapon weapon_event(weapon.get());
   zn::WorldManager::getInstance().onEvent(&weapon_event);
 }
 
@@ -166,7 +160,7 @@ void SwordGuy::sendMoved() {
 void SwordGuy::keyboard(const zn::EventKeyboard *p_keyboard_event) {
   // Once the knight has turned into a stroke or a block, this object only waits to be
   // deleted: acting on further keys would make a second stance object.
-  if (p_keyboard_event == nullptr || handed_over)
+  if (p_keyboard_event == nullptr || handedOver())
     return;
   const zn::Key key = p_keyboard_event->getKey();
   const zn::KeyboardAction action = p_keyboard_event->getKeyboardAction();
@@ -174,8 +168,7 @@ void SwordGuy::keyboard(const zn::EventKeyboard *p_keyboard_event) {
   switch (key) {
   case zn::Key::SPACE:
     if (action == zn::KeyboardAction::KEY_PRESSED) {
-      handed_over = true;
-      new AttackGuy(this, weapon, lives);
+      new AttackGuy(this, std::move(weapon), lives);
       zn::WorldManager::getInstance().markForDelete(this);
       playSound("sword");
     }
@@ -203,8 +196,7 @@ void SwordGuy::keyboard(const zn::EventKeyboard *p_keyboard_event) {
     break;
   case zn::Key::B:
     if (held) {
-      handed_over = true;
-      new BlockGuy(this, weapon, lives);
+      new BlockGuy(this, std::move(weapon), lives);
       zn::WorldManager::getInstance().markForDelete(this);
     }
     break;
@@ -250,7 +242,7 @@ void SwordGuy::loseLife(bool write_log) {
 
 void SwordGuy::collide(const zn::EventCollision *p_collision_event) {
   // A knight already in its stroke or block stance is not hurt.
-  if (p_collision_event == nullptr || handed_over)
+  if (p_collision_event == nullptr || handedOver())
     return;
   if (eitherHasType(p_collision_event, "Enemy"))
     loseLife(true);
@@ -285,7 +277,11 @@ int SwordGuy::getLives() const {
 }
 
 Weapon *SwordGuy::getWeapon() const {
-  return weapon;
+  return weapon.get();
+}
+
+bool SwordGuy::handedOver() const {
+  return weapon == nullptr;
 }
 
 bool SwordGuy::hasWeapon() const {

@@ -4,6 +4,8 @@
 #include <zintar/core/Vector.h>
 #include <zintar/objects/Object.h>
 
+#include <memory>
+
 namespace zn {
 class EventKeyboard;
 class EventCollision;
@@ -16,25 +18,26 @@ private:
   int move_slowdown;
   int move_countdown;
   bool has_weapon;
-  Weapon *weapon;
+  // The knight's weapon while this object is the knight; null once it has moved on to
+  // the stroke or block stance that took over.
+  std::unique_ptr<Weapon> weapon;
   int lives;
-  // Set once this object has handed the knight to a stroke or block stance; from then
-  // on it only waits for its deletion and ignores further input.
-  bool handed_over;
 
   void sendMoved();
   void handleStep();
   void handleLoot(const zn::Event *p_event);
   void handlePowerUp(const zn::Event *p_event);
   void loseLife(bool write_log);
+  // Whether a stroke or block stance has taken over the knight (and its weapon); this
+  // object then only waits for its deletion and ignores further input.
+  bool handedOver() const;
 
 public:
   // The first player object, at (x, y); starts the background music.
   SwordGuy(int x, int y);
-  // Every later player object, taking over weapon and lives from a stance object.
-  SwordGuy(const zn::Vector &position, Weapon *p_weapon, int new_lives);
-  // Releases the weapon unless a stroke or block stance has taken it over.
-  ~SwordGuy() override;
+  // Every later player object, taking over weapon and lives from a stance object. A
+  // knight always holds a weapon: without one it gets the default fists.
+  SwordGuy(const zn::Vector &position, std::unique_ptr<Weapon> p_weapon, int new_lives);
 
   int eventHandler(const zn::Event *p_event) override;
 

@@ -27,18 +27,25 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 using zn_test::GameHarness;
 
 namespace {
 
-// A sword stroke standing far from the enemies, so that only the hits a test delivers count.
-// A stroke lasts 10 steps: tests that wait longer make a new one for each hit.
-AttackGuy *strokeWith(Weapon *p_weapon) {
+// A sword stroke holding the weapon, standing far from the enemies, so that only the hits a
+// test delivers count. A stroke lasts 10 steps: tests that wait longer make a new one.
+AttackGuy *strokeWith(const Weapon &weapon) {
   zn::Object anchor;
   anchor.setSolidness(zn::SPECTRAL);
   anchor.setPosition(zn::Vector(3, 3));
-  return new AttackGuy(&anchor, p_weapon, 1);
+  return new AttackGuy(&anchor, std::make_unique<Weapon>(weapon), 1);
+}
+
+// The knight that an ended stroke turned back into strikes again, with the same weapon.
+AttackGuy *strikeAgain(GameHarness &game) {
+  game.key(zn::Key::SPACE, zn::KeyboardAction::KEY_PRESSED);
+  return dynamic_cast<AttackGuy *>(game.only("Attack"));
 }
 
 // The stroke touching the enemy, as the world reports it when the enemy moves into it.
@@ -70,9 +77,9 @@ struct Game : GameHarness {
 TEST(Enemy, BatSurvivesOneHitOfAttackOneAndDiesOnTheSecondCountingHit) {
   Game game;
   ASSERT_TRUE(game.started());
-  Weapon fists{"DEFAULT", 1, 0};
   Bat *p_bat = new Bat;
-  AttackGuy *p_stroke = strokeWith(&fists);
+  AttackGuy *p_stroke = strokeWith({"DEFAULT", 1, 0});
+  const Weapon &fists = *p_stroke->getWeapon();
   EXPECT_EQ(p_bat->getHp(), 2);
 
   hit(p_bat, p_stroke);
@@ -94,7 +101,7 @@ TEST(Enemy, BatSurvivesOneHitOfAttackOneAndDiesOnTheSecondCountingHit) {
 TEST(Enemy, ImmunityLastsFourStepsAfterTheFirstHitThenEight) {
   Game game;
   ASSERT_TRUE(game.started());
-  Weapon fists{"DEFAULT", 1, 0};
+  const Weapon fists{"DEFAULT", 1, 0};
   Knight *p_knight = new Knight;
   ASSERT_EQ(p_knight->getHp(), 10);
 
@@ -106,7 +113,7 @@ TEST(Enemy, ImmunityLastsFourStepsAfterTheFirstHitThenEight) {
   const Round rounds[] = {{0, 9}, {3, 9}, {1, 8}, {7, 8}, {1, 7}, {8, 6}, {7, 6}, {1, 5}};
   for (const Round &round : rounds) {
     game.steps(round.steps);
-    hit(p_knight, strokeWith(&fists));
+    hit(p_knight, strokeWith(fists));
     EXPECT_EQ(p_knight->getHp(), round.hp_after) << "after waiting " << round.steps;
   }
 }
@@ -121,14 +128,14 @@ TEST(Enemy, WeaponOfDurabilityOneBreaksIntoFistsAndTheDisplaysShowIt) {
   p_durability->registerInterest(WEAPON_EVENT);
   p_durability->setValue(0);
 
-  Weapon sword{"Rsty Swrd", 3, 1};
-  EventWeapon looted(&sword);
+  AttackGuy *p_stroke = strokeWith({"Rsty Swrd", 3, 1});
+  const Weapon &sword = *p_stroke->getWeapon();
+  EventWeapon looted(p_stroke->getWeapon());
   zn::WorldManager::getInstance().onEvent(&looted);
   EXPECT_EQ(p_attack->getValue(), 3);
   EXPECT_EQ(p_durability->getValue(), 1);
 
   Knight *p_knight = new Knight;
-  AttackGuy *p_stroke = strokeWith(&sword);
   hit(p_knight, p_stroke);
   EXPECT_EQ(p_knight->getHp(), 7) << "the stroke keeps the attack it began with";
   EXPECT_EQ(sword.name, "Fists");
@@ -142,16 +149,20 @@ TEST(Enemy, WearShowsOnlyWhenTheWeaponBreaks) {
   Game game;
   ASSERT_TRUE(game.started());
   EventRecorder *p_recorder = new EventRecorder({WEAPON_EVENT});
-  Weapon sword{"Dull Swrd", 1, 3};
   Knight *p_knight = new Knight;
-  hit(p_knight, strokeWith(&sword));
+  AttackGuy *p_stroke = strokeWith({"Dull Swrd", 1, 3});
+  const Weapon *p_sword = p_stroke->getWeapon();
+  hit(p_knight, p_stroke);
   game.steps(4);
-  hit(p_knight, strokeWith(&sword));
-  EXPECT_EQ(sword.durability, 1);
+  hit(p_knight, p_stroke);
+  EXPECT_EQ(p_sword->durability, 1);
   EXPECT_EQ(p_recorder->count(WEAPON_EVENT), 0);
-  game.steps(8);
-  hit(p_knight, strokeWith(&sword));
-  EXPECT_EQ(sword.durability, 0);
+  game.steps(8); // the stroke has ended; the knight holds the worn sword
+  AttackGuy *p_second = strikeAgain(game);
+  ASSERT_NE(p_second, nullptr);
+  ASSERT_EQ(p_second->getWeapon(), p_sword);
+  hit(p_knight, p_second);
+  EXPECT_EQ(p_sword->durability, 0);
   EXPECT_EQ(p_recorder->count(WEAPON_EVENT), 1);
   EXPECT_EQ(p_knight->getHp(), 7);
 }
@@ -159,9 +170,9 @@ TEST(Enemy, WearShowsOnlyWhenTheWeaponBreaks) {
 TEST(Enemy, NegativeDurabilityNeverBreaksAndNegativeAttackHeals) {
   Game game;
   ASSERT_TRUE(game.started());
-  Weapon cursed{"Rsty Swrd", -2, -1};
   Bat *p_bat = new Bat;
-  AttackGuy *p_stroke = strokeWith(&cursed);
+  AttackGuy *p_stroke = strokeWith({"Rsty Swrd", -2, -1});
+  const Weapon &cursed = *p_stroke->getWeapon();
   hit(p_bat, p_stroke);
   EXPECT_EQ(p_bat->getHp(), 4);
   EXPECT_EQ(cursed.durability, -2);
@@ -171,10 +182,9 @@ TEST(Enemy, NegativeDurabilityNeverBreaksAndNegativeAttackHeals) {
 TEST(Enemy, DyingBurstsIntoRedParticles) {
   Game game;
   ASSERT_TRUE(game.started());
-  Weapon sword{"Avg Swrd", 5, 0};
   Bat *p_bat = new Bat;
   const zn::Vector place = p_bat->getPosition();
-  hit(p_bat, strokeWith(&sword));
+  hit(p_bat, strokeWith({"Avg Swrd", 5, 0}));
   game.step();
   const auto particles = game.objects("Particle");
   ASSERT_EQ(particles.size(), 50u);
@@ -345,11 +355,10 @@ TEST(Enemy, BlockedFireballFliesBackAndDestroysItsSkull) {
   const zn::Vector skull_at = p_skull->getPosition();
   // The player last seen straight left of the skull, blocking in the fireball's way.
   sendMove(zn::Vector(skull_at.getX() - 20, skull_at.getY()));
-  Weapon fists{"DEFAULT", 1, 0};
   zn::Object anchor;
   anchor.setSolidness(zn::SPECTRAL);
   anchor.setPosition(zn::Vector(skull_at.getX() - 12, skull_at.getY()));
-  new BlockGuy(&anchor, &fists, 1);
+  new BlockGuy(&anchor, std::make_unique<Weapon>(Weapon{"DEFAULT", 1, 0}), 1);
 
   game.steps(75);
   ASSERT_EQ(game.objects("Fireball").size(), 1u);

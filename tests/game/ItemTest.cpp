@@ -25,6 +25,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -84,11 +85,10 @@ class ItemSword : public ::testing::TestWithParam<SwordCase> {};
 
 TEST_P(ItemSword, RollsTheSwordsOfTheFloor) {
   const SwordCase c = GetParam();
-  Weapon *p_sword = Chest::rollSword(c.floor);
+  const std::unique_ptr<Weapon> p_sword = Chest::rollSword(c.floor);
   ASSERT_NE(p_sword, nullptr);
   EXPECT_EQ(c.names.count(p_sword->name), 1u) << p_sword->name << " on floor " << c.floor;
   expectSwordRanges(*p_sword);
-  delete p_sword;
 }
 
 INSTANTIATE_TEST_SUITE_P(Floors, ItemSword,
@@ -302,8 +302,8 @@ TEST(Item, ItemsMadeInOneSecondCarryTheSameValues) {
   // Both re-seed the generator with the time in seconds; retry if a second boundary passed.
   for (int attempt = 0; attempt < 5; attempt++) {
     const time_t start = time(nullptr);
-    Weapon *p_one = Chest::rollSword(25);
-    Weapon *p_two = Chest::rollSword(25);
+    const std::unique_ptr<Weapon> p_one = Chest::rollSword(25);
+    const std::unique_ptr<Weapon> p_two = Chest::rollSword(25);
     PowerUp *p_a = new PowerUp;
     PowerUp *p_b = new PowerUp;
     const bool same_second = time(nullptr) == start;
@@ -314,8 +314,6 @@ TEST(Item, ItemsMadeInOneSecondCarryTheSameValues) {
       EXPECT_EQ(p_a->getAmount(), p_b->getAmount());
       EXPECT_EQ(p_a->affectsAttack(), p_b->affectsAttack());
     }
-    delete p_one;
-    delete p_two;
     if (same_second) {
       return;
     }

@@ -311,6 +311,36 @@ TEST_F(PlayerTest, LootTakesTheChestsSwordOnce) {
   EXPECT_EQ(player()->getWeapon()->name, p_sword->name);
 }
 
+TEST_F(PlayerTest, LootReachingAKnightThatHasStruckStaysInTheChest) {
+  Weapon *p_weapon = player()->getWeapon();
+  Chest *p_chest = new Chest();
+  Weapon *p_sword = p_chest->getWeapon();
+  game.key(Key::SPACE, KeyboardAction::KEY_PRESSED);
+  // The old knight has handed its weapon to the stroke and only waits for its deletion.
+  sendWorldEvent(EventLoot(p_chest));
+  EXPECT_EQ(p_chest->getWeapon(), p_sword);
+  auto *p_attack = dynamic_cast<AttackGuy *>(game.only("Attack"));
+  ASSERT_NE(p_attack, nullptr);
+  EXPECT_EQ(p_attack->getWeapon(), p_weapon);
+  game.steps(10);
+  ASSERT_NE(player(), nullptr);
+  EXPECT_EQ(player()->getWeapon(), p_weapon);
+}
+
+TEST_F(PlayerTest, KnightHandedNoWeaponFightsWithFists) {
+  const zn::Vector where = player()->getPosition();
+  zn::WorldManager::getInstance().markForDelete(player());
+  game.step();
+  new SwordGuy(where, nullptr, 1);
+  ASSERT_NE(player(), nullptr);
+  ASSERT_NE(player()->getWeapon(), nullptr);
+  EXPECT_EQ(player()->getWeapon()->name, "DEFAULT");
+  EXPECT_EQ(player()->getWeapon()->attack, 1);
+  EXPECT_EQ(player()->getWeapon()->durability, 0);
+  game.key(Key::SPACE, KeyboardAction::KEY_PRESSED);
+  EXPECT_EQ(game.objects("Attack").size(), 1u) << "a knight without a weapon still strikes";
+}
+
 TEST_F(PlayerTest, PowerUpActsOnlyOnAHeldWeapon) {
   EventRecorder *p_recorder = new EventRecorder({WEAPON_EVENT});
   Weapon *p_weapon = player()->getWeapon();

@@ -35,6 +35,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -220,17 +221,19 @@ const Kind KINDS[] = {
     {"Collidable", [] { return walking(new Collidable("2C", 41, 17)); },
      [] { return new Collidable("0A", 1, 1); }},
     {"SwordGuy", [] { return walking(new SwordGuy(50, 15)); },
-     [] { return new SwordGuy(Vector(2, 2), new Weapon, 1); }},
+     [] { return new SwordGuy(Vector(2, 2), std::make_unique<Weapon>(), 1); }},
     {"AttackGuy",
      [] {
-       return walking(new AttackGuy(nullptr, new Weapon{"Avg Swrd", 4, 6}, 2));
+       return walking(
+           new AttackGuy(nullptr, std::make_unique<Weapon>(Weapon{"Avg Swrd", 4, 6}), 2));
      },
-     [] { return new AttackGuy(nullptr, new Weapon, 1); }},
+     [] { return new AttackGuy(nullptr, std::make_unique<Weapon>(), 1); }},
     {"BlockGuy",
      [] {
-       return walking(new BlockGuy(nullptr, new Weapon{"Dull Swrd", 2, 3}, 3));
+       return walking(
+           new BlockGuy(nullptr, std::make_unique<Weapon>(Weapon{"Dull Swrd", 2, 3}), 3));
      },
-     [] { return new BlockGuy(nullptr, new Weapon, 1); }},
+     [] { return new BlockGuy(nullptr, std::make_unique<Weapon>(), 1); }},
     {"GameStart", gameStart, viewObject<GameStart>},
     {"Bat", [] { return walking(new Bat); }, [] { return new Bat; }},
     {"Knight", [] { return walking(new Knight); }, [] { return new Knight; }},

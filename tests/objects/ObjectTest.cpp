@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -334,9 +335,10 @@ namespace {
 // A search registered with the path manager and owned by the object.
 zn::PathFind *giveSearch(Object *p_o) {
   zn::PathManager &path_manager = zn::PathManager::getInstance();
-  zn::PathFind *p_search = new zn::PathFind(p_o, zn::PathCell{1, 1}, zn::PathCell{3, 3});
+  auto search = std::make_unique<zn::PathFind>(p_o, zn::PathCell{1, 1}, zn::PathCell{3, 3});
+  zn::PathFind *p_search = search.get();
   path_manager.addPathFind(p_search);
-  p_o->setPathFind(p_search);
+  p_o->setPathFind(std::move(search));
   return p_search;
 }
 

@@ -42,9 +42,8 @@ void logNotStarted() {
 } // namespace
 
 DisplayManager::DisplayManager()
-    : p_window(nullptr), window_horizontal_pixels(0), window_vertical_pixels(0),
-      window_horizontal_chars(0), window_vertical_chars(0), p_rectangle(nullptr),
-      window_background_color(sf::Color::Black), p_text(nullptr), character_size(0),
+    : window_horizontal_pixels(0), window_vertical_pixels(0), window_horizontal_chars(0),
+      window_vertical_chars(0), window_background_color(sf::Color::Black), character_size(0),
       background_texel(false), join_backgrounds(true), run_vertex(NONE), run_top(0), run_bottom(0),
       run_right(0), last_glyph_vertex(NONE) {
   glyph_cached.fill(false);
@@ -118,22 +117,21 @@ int DisplayManager::openWindow() {
   log.writeLog(5, "DisplayManager::startUp(): window resolution (%d, %d) pixels.",
                static_cast<int>(desktop.width), static_cast<int>(desktop.height));
 
-  p_window =
-      new sf::RenderWindow(sf::VideoMode(static_cast<unsigned int>(window_horizontal_pixels),
-                                         static_cast<unsigned int>(window_vertical_pixels), 32),
-                           config.getWindowTitle(), config.getWindowStyle());
+  p_window = std::make_unique<sf::RenderWindow>(
+      sf::VideoMode(static_cast<unsigned int>(window_horizontal_pixels),
+                    static_cast<unsigned int>(window_vertical_pixels), 32),
+      config.getWindowTitle(), config.getWindowStyle());
   if (!p_window->isOpen()) {
     log.writeLog("DisplayManager::startUp(): Unable to allocate window!");
     start_up_error = "unable to create the window";
-    delete p_window;
-    p_window = nullptr;
+    p_window.reset();
     return -1;
   }
   p_window->setMouseCursorVisible(config.getShowMouse());
   p_window->setVerticalSyncEnabled(true);
 
-  p_rectangle = new sf::RectangleShape(sf::Vector2f(charWidth(), charHeight()));
-  p_text = new sf::Text();
+  p_rectangle = std::make_unique<sf::RectangleShape>(sf::Vector2f(charWidth(), charHeight()));
+  p_text = std::make_unique<sf::Text>();
   float smaller_side = std::min(charWidth(), charHeight());
   character_size = static_cast<unsigned int>(config.getFontScale() * smaller_side);
   p_text->setFont(font);
@@ -165,15 +163,11 @@ void DisplayManager::prepareBatch() {
 }
 
 void DisplayManager::releaseWindow() {
-  if (p_window != nullptr) {
+  if (p_window != nullptr)
     p_window->close();
-    delete p_window;
-    p_window = nullptr;
-  }
-  delete p_text;
-  p_text = nullptr;
-  delete p_rectangle;
-  p_rectangle = nullptr;
+  p_window.reset();
+  p_text.reset();
+  p_rectangle.reset();
   batch.clear();
   endRun();
 }
@@ -409,7 +403,7 @@ int DisplayManager::getVerticalPixels() const {
   return window_vertical_pixels;
 }
 sf::RenderWindow *DisplayManager::getWindow() const {
-  return p_window;
+  return p_window.get();
 }
 const sf::Font &DisplayManager::getFont() const {
   return font;

@@ -2,6 +2,7 @@
 
 #include <SFML/Graphics.hpp>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,14 +84,16 @@ private:
   void releaseWindow();
 
   sf::Font font;
-  sf::RenderWindow *p_window;
+  // Made by start-up (unless headless) and released by shut-down.
+  std::unique_ptr<sf::RenderWindow> p_window;
   int window_horizontal_pixels;
   int window_vertical_pixels;
   int window_horizontal_chars;
   int window_vertical_chars;
-  sf::RectangleShape *p_rectangle;
+  // The cell background and the text set up with the font, made with the window.
+  std::unique_ptr<sf::RectangleShape> p_rectangle;
   sf::Color window_background_color;
-  sf::Text *p_text;
+  std::unique_ptr<sf::Text> p_text;
 
   unsigned int character_size;
   std::string start_up_error;

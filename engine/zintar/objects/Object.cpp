@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include <zintar/core/Event.h>
 #include <zintar/core/EventRoutes.h>
@@ -87,7 +88,7 @@ Object::Object()
     : id(next_object_id), type("(Undefined)"), is_active(true), is_visible(true),
       box(Vector(-0.5f, -0.5f), 0.99f, 0.99f), position(1, 1), direction(0, 0), speed(0),
       acceleration(0, 0), altitude(2), solidness(HARD), no_soft(false), event_count(0),
-      path_find(nullptr), follow_path(false), avoid_collisions(false) {
+      follow_path(false), avoid_collisions(false) {
   if (next_object_id < INT_MAX)
     next_object_id++;
   for (bool &flag : modified)
@@ -470,24 +471,21 @@ void Object::applyAcceleration() {
   setVelocity(getVelocity() + acceleration);
 }
 
-void Object::setPathFind(PathFind *p_new_path_find) {
-  if (p_new_path_find == path_find)
-    return;
+void Object::setPathFind(std::unique_ptr<PathFind> p_new_path_find) {
   releasePathFind();
-  path_find = p_new_path_find;
+  path_find = std::move(p_new_path_find);
 }
 
 PathFind *Object::getPathFind() const {
-  return path_find;
+  return path_find.get();
 }
 
 void Object::releasePathFind() {
   if (!path_find)
     return;
-  PathFind *p_old = path_find;
-  path_find = nullptr;
-  PathManager::getInstance().removePathFind(p_old);
-  delete p_old;
+  // Taken out of the object first, so that nothing reached from the path manager sees it.
+  std::unique_ptr<PathFind> p_old = std::move(path_find);
+  PathManager::getInstance().removePathFind(p_old.get());
 }
 
 bool Object::isModified() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <zintar/core/Box.h>
@@ -137,7 +138,7 @@ public:
   void applyAcceleration();
   // The search working for this object, which the object owns from now on; a
   // previous one is removed from the path manager and destroyed.
-  void setPathFind(PathFind *p_new_path_find);
+  void setPathFind(std::unique_ptr<PathFind> p_new_path_find);
   PathFind *getPathFind() const;
 
   // Serialization: text of comma-ended key:value items for the attributes selected
@@ -191,7 +192,7 @@ private:
   std::string event_name[MAX_OBJ_EVENTS];
   bool modified[ATTR_COUNT];
   Shape shape;
-  PathFind *path_find;
+  std::unique_ptr<PathFind> path_find;
   Path path;
   bool follow_path;
   bool avoid_collisions;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <zintar/core/Clock.h>
 #include <zintar/core/GameManager.h>
@@ -109,8 +110,10 @@ int PathManager::startSearch(Object *p_object, PathCell goal, Object *p_target) 
   if (p_object == nullptr)
     return -1;
   // The object owns the search; one it had before is dropped and destroyed.
-  PathFind *p_search = new PathFind(p_object, toCell(p_object->getPosition()), goal, p_target);
-  p_object->setPathFind(p_search);
+  auto search =
+      std::make_unique<PathFind>(p_object, toCell(p_object->getPosition()), goal, p_target);
+  PathFind *p_search = search.get();
+  p_object->setPathFind(std::move(search));
   return addPathFind(p_search);
 }
 

@@ -37,15 +37,14 @@ ResourceManager::ResourceManager() : sprite_count(0), sound_count(0), music_coun
   // destructor frees them at exit. The log manager, made first here, sets up that stream
   // with its collector, so both outlive this manager.
   LogManager::getInstance();
-  for (Sprite *&p : p_sprite)
-    p = nullptr;
   setType("ResourceManager");
 }
 
-ResourceManager::~ResourceManager() {
-  // Sprites not released by shutDown are released here.
+ResourceManager::~ResourceManager() = default;
+
+void ResourceManager::releaseSprites() {
   for (int i = 0; i < sprite_count; i++)
-    delete p_sprite[i];
+    p_sprite[i].reset();
   sprite_count = 0;
 }
 
@@ -68,7 +67,7 @@ int ResourceManager::startUp() {
     LogManager::getInstance().writeLog("ResourceManager::startUp(): Already started.");
     return 0;
   }
-  sprite_count = 0;
+  releaseSprites();
   releaseAudio();
   Manager::startUp();
   if (!isAudioDeviceAvailable())
@@ -79,11 +78,7 @@ int ResourceManager::startUp() {
 }
 
 void ResourceManager::shutDown() {
-  for (int i = 0; i < sprite_count; i++) {
-    delete p_sprite[i];
-    p_sprite[i] = nullptr;
-  }
-  sprite_count = 0;
+  releaseSprites();
   for (int i = 0; i < sound_count; i++)
     p_sound[i]->stop();
   for (int i = 0; i < music_count; i++)
@@ -113,15 +108,15 @@ int ResourceManager::loadSprite(std::string filename, std::string label) {
   }
   log.writeLog(1, "ResourceManager::loadSprite(): Opened file '%s'.", filename.c_str());
 
-  Sprite *p_new = SpriteReader(file).readSprite().release();
+  std::unique_ptr<Sprite> p_new = SpriteReader(file).readSprite();
   if (p_new == nullptr) {
     log.writeLog("ResourceManager::loadSprite(): Sprite '%s' not loaded.", label.c_str());
     return -1;
   }
   p_new->setLabel(label);
-  p_sprite[sprite_count] = p_new;
-  sprite_count++;
   logSpriteFrames(*p_new);
+  p_sprite[sprite_count] = std::move(p_new);
+  sprite_count++;
   log.writeLog("ResourceManager::loadSprite(): Sprite '%s' loaded.", label.c_str());
   return 0;
 }
@@ -131,7 +126,7 @@ Sprite *ResourceManager::getSprite(std::string label) const {
   log.writeLog(5, "ResourceManager::getSprite(): Looking for sprite '%s'.", label.c_str());
   for (int i = 0; i < sprite_count; i++) {
     if (p_sprite[i]->getLabel() == label)
-      return p_sprite[i];
+      return p_sprite[i].get();
   }
   log.writeLog("ResourceManager::getSprite(): Warning! Sprite '%s' not found.", label.c_str());
   return nullptr;
@@ -222,11 +217,7 @@ int ResourceManager::getMusicCount() const {
 }
 
 void ResourceManager::unloadAllSprites() {
-  for (int i = 0; i < sprite_count; i++) {
-    delete p_sprite[i];
-    p_sprite[i] = nullptr;
-  }
-  sprite_count = 0;
+  releaseSprites();
   LogManager::getInstance().writeLog(5, "ResourceManager::unloadAllSprites(): done.");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <istream>
+#include <memory>
 #include <string>
 
 #include <memory>
@@ -51,9 +52,11 @@ public:
 private:
   // Frees every loaded sound and music piece.
   void releaseAudio();
+  // Frees every loaded sprite.
+  void releaseSprites();
   ResourceManager();
 
-  Sprite *p_sprite[MAX_SPRITES];
+  std::unique_ptr<Sprite> p_sprite[MAX_SPRITES];
   int sprite_count;
   // Sounds and music are made only when loaded: each one holds an audio source,
   // and a full table made up front would ask the audio device for 150 of them.

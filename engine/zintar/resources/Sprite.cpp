@@ -1,27 +1,40 @@
 #include <zintar/resources/Sprite.h>
 
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 #include <zintar/core/LogManager.h>
 
 namespace zn {
 
+namespace {
+
+// Reserves room for count frames; false when the count is negative or too large.
+bool reserveFrames(std::vector<Frame> &frames, int count) {
+  if (count < 0)
+    return false;
+  try {
+    frames.reserve(static_cast<std::size_t>(count));
+  } catch (const std::bad_alloc &) {
+    return false;
+  } catch (const std::length_error &) {
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
 Sprite::Sprite(int max_frames)
-    : width(0), height(0), max_frame_count(0), frame_count(0), color(WHITE), slowdown(1),
-      transparency(0), frame(nullptr), label("[Undefined]") {
-  if (max_frames >= 0)
-    frame = new (std::nothrow) Frame[static_cast<std::size_t>(max_frames)];
-  if (frame == nullptr) {
+    : width(0), height(0), max_frame_count(0), color(WHITE), slowdown(1), transparency(0),
+      label("[Undefined]") {
+  if (!reserveFrames(frames, max_frames)) {
     LogManager::getInstance().writeLog("Sprite::Sprite(): Error! Unable to allocate %d frames.",
                                        max_frames);
     return;
   }
   max_frame_count = max_frames;
-}
-
-Sprite::~Sprite() {
-  delete[] frame;
 }
 
 void Sprite::setWidth(int new_width) {
@@ -61,30 +74,29 @@ std::string Sprite::getLabel() const {
   return label;
 }
 int Sprite::getFrameCount() const {
-  return frame_count;
+  return static_cast<int>(frames.size());
 }
 int Sprite::getMaxFrameCount() const {
   return max_frame_count;
 }
 
 int Sprite::addFrame(Frame new_frame) {
-  if (frame_count >= max_frame_count)
+  if (getFrameCount() >= max_frame_count)
     return -1;
-  frame[frame_count] = std::move(new_frame);
-  frame_count++;
+  frames.push_back(std::move(new_frame));
   return 0;
 }
 
 Frame Sprite::getFrame(int index) const {
-  if (index < 0 || index >= frame_count)
+  if (index < 0 || index >= getFrameCount())
     return Frame();
-  return frame[index];
+  return frames[static_cast<std::size_t>(index)];
 }
 
 int Sprite::draw(int index, Vector position, char transparency_char) const {
-  if (index < 0 || index >= frame_count)
+  if (index < 0 || index >= getFrameCount())
     return 0;
-  return frame[index].draw(position, color, transparency_char);
+  return frames[static_cast<std::size_t>(index)].draw(position, color, transparency_char);
 }
 
 } // namespace zn

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <zintar/core/Vector.h>
 #include <zintar/display/Color.h>
@@ -13,7 +14,6 @@ class Sprite {
 public:
   // Room for max_frames frames; a negative or unallocatable count gives capacity 0.
   explicit Sprite(int max_frames);
-  ~Sprite();
 
   Sprite(const Sprite &) = delete;
   Sprite &operator=(const Sprite &) = delete;
@@ -44,11 +44,11 @@ private:
   int width;
   int height;
   int max_frame_count;
-  int frame_count;
   Color color;
   int slowdown;
   char transparency;
-  Frame *frame;
+  // The frames added so far, in order; room for max_frame_count is reserved up front.
+  std::vector<Frame> frames;
   std::string label;
 };
 

@@ -1,0 +1,64 @@
+// Compile-time checks of the game's ownership: every game object is never overwritten by
+// another, and the knight's weapon has exactly one owner at a time, so the objects that can
+// hold it (the three stances and a chest) cannot be duplicated and hand it on by moving.
+#include <memory>
+#include <type_traits>
+
+#include "AttackGuy.h"
+#include "AttkDisplay.h"
+#include "Bat.h"
+#include "BlockGuy.h"
+#include "Chest.h"
+#include "Coin.h"
+#include "Collidable.h"
+#include "DrbltyDisplay.h"
+#include "Fireball.h"
+#include "GameStart.h"
+#include "Knight.h"
+#include "LifeDisplay.h"
+#include "LifeGetSprite.h"
+#include "MapPiece.h"
+#include "Points.h"
+#include "PowerUp.h"
+#include "Skull.h"
+#include "SwordGuy.h"
+
+namespace {
+
+template <typename T> constexpr bool assignable() {
+  return std::is_copy_assignable_v<T> || std::is_move_assignable_v<T>;
+}
+
+template <typename... T> constexpr bool noneAssignable() {
+  return (!assignable<T>() && ...);
+}
+
+template <typename... T> constexpr bool noneCopyConstructible() {
+  return (!std::is_copy_constructible_v<T> && ...);
+}
+
+} // namespace
+
+static_assert(noneAssignable<AttackGuy, AttkDisplay, Bat, BlockGuy, Chest, Coin, Collidable,
+                             DrbltyDisplay, Fireball, GameStart, Knight, LifeDisplay, LifeGetSprite,
+                             MapPiece, Points, PowerUp, Skull, SwordGuy>(),
+              "a game object is never overwritten by another");
+
+static_assert(noneCopyConstructible<SwordGuy, AttackGuy, BlockGuy, Chest>(),
+              "a copy would be a second owner of the weapon");
+
+static_assert(
+    std::is_same_v<decltype(std::declval<Chest &>().takeWeapon()), std::unique_ptr<Weapon>>,
+    "taking the sword moves it out of the chest");
+static_assert(std::is_same_v<decltype(Chest::rollSword(0)), std::unique_ptr<Weapon>>,
+              "a rolled sword belongs to the caller");
+static_assert(std::is_constructible_v<SwordGuy, zn::Vector, std::unique_ptr<Weapon>, int> &&
+                  !std::is_constructible_v<SwordGuy, zn::Vector, Weapon *, int>,
+              "a knight takes its weapon over, never a borrowed pointer");
+static_assert(
+    std::is_constructible_v<AttackGuy, const zn::Object *, std::unique_ptr<Weapon>, int> &&
+        !std::is_constructible_v<AttackGuy, const zn::Object *, Weapon *, int>,
+    "a stroke takes the weapon over");
+static_assert(std::is_constructible_v<BlockGuy, const zn::Object *, std::unique_ptr<Weapon>, int> &&
+                  !std::is_constructible_v<BlockGuy, const zn::Object *, Weapon *, int>,
+              "a block takes the weapon over");
