@@ -1,7 +1,7 @@
 #pragma once
 
-#include <zintar/objects/Object.h>
 #include "Weapon.h"
+#include <zintar/objects/Object.h>
 
 #include <memory>
 

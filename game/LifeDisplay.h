@@ -1,7 +1,7 @@
 #pragma once
 
-#include <zintar/objects/ViewObject.h>
 #include "LifeGetSprite.h"
+#include <zintar/objects/ViewObject.h>
 
 #include <memory>
 

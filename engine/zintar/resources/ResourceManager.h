@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include <memory>
 #include <zintar/core/Manager.h>
 
 #include <zintar/resources/Music.h>
