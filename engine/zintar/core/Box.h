@@ -4,7 +4,7 @@
 
 namespace zn {
 
-// An axis-aligned rectangle: top-left corner and sizes, in cells.
+/// An axis-aligned rectangle: top-left corner and sizes, in cells.
 class Box {
 public:
   Box();

@@ -6,7 +6,7 @@ namespace zn {
 
 inline const std::string UNDEFINED_EVENT = "zn-undefined";
 
-// Base of every event: a type name that receivers test before downcasting.
+/// Base of every event: a type name that receivers test before downcasting.
 class Event {
 public:
   Event();

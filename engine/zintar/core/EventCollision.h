@@ -9,7 +9,7 @@ class Object;
 
 inline const std::string COLLISION_EVENT = "zn-collision";
 
-// A moving object (first) ran into another (second) on its way to pos.
+/// A moving object (first) ran into another (second) on its way to pos.
 class EventCollision : public Event {
 public:
   EventCollision();

@@ -6,7 +6,7 @@ namespace zn {
 
 inline const std::string STEP_EVENT = "zn-step";
 
-// Sent once per frame by the game loop, with the frame's step count.
+/// Sent once per frame by the game loop, with the frame's step count.
 class EventStep : public Event {
 public:
   EventStep();

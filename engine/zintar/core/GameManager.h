@@ -7,30 +7,30 @@
 
 namespace zn {
 
-// Version shown in the start-up banner (the project's version, see <zintar/Version.h>).
+/// Version shown in the start-up banner (the project's version, see <zintar/Version.h>).
 constexpr float ZINTAR_VERSION = VERSION_NUMBER;
 
-// Starts and stops the engine and runs the fixed-rate game loop.
+/// Starts and stops the engine and runs the fixed-rate game loop.
 class GameManager : public Manager {
 public:
   static GameManager &getInstance();
 
-  // Reads the configuration, starts every manager in order; 0 or -1. On -1,
-  // getStartUpError() names the cause.
+  /// Reads the configuration, starts every manager in order; 0 or -1. On -1,
+  /// getStartUpError() names the cause.
   int startUp() override;
 
-  // Why the last start-up failed, as a short phrase for the user ("unable to open the
-  // display"); "" when it succeeded or was not tried.
+  /// Why the last start-up failed, as a short phrase for the user ("unable to open the
+  /// display"); "" when it succeeded or was not tried.
   std::string getStartUpError() const;
 
-  // Stops every manager in reverse order, the log manager last.
+  /// Stops every manager in reverse order, the log manager last.
   void shutDown() override;
 
-  // Runs frames until game over is set, or until the max_frames setting (when above 0)
-  // frames of this call have run; then game over is set.
+  /// Runs frames until game over is set, or until the max_frames setting (when above 0)
+  /// frames of this call have run; then game over is set.
   void run();
 
-  // Only "zn-step" is dispatched here.
+  /// Only "zn-step" is dispatched here.
   bool isValid(std::string event_name) const override;
 
   void setGameOver(bool new_game_over = true);

@@ -2,7 +2,7 @@
 
 namespace zn {
 
-// A position, direction or velocity in character cells (y grows downwards).
+/// A position, direction or velocity in character cells (y grows downwards).
 class Vector {
 public:
   Vector();
@@ -16,13 +16,13 @@ public:
 
   float getMagnitude() const;
 
-  // Unit length; a zero vector stays zero.
+  /// Unit length; a zero vector stays zero.
   void normalize();
 
-  // Multiplies both components by s.
+  /// Multiplies both components by s.
   void scale(float s);
 
-  // True when both components are exactly 0.
+  /// True when both components are exactly 0.
   bool isZero() const;
 
   Vector operator+(const Vector &other) const;

@@ -11,12 +11,12 @@ inline const std::string MOUSE_EVENT = "zn-mouse";
 
 enum MouseAction : int {
   UNDEFINED_MOUSE_ACTION = -1,
-  CLICKED = 0, // a button went down (from the window's queue)
-  PRESSED,     // a button is held (polled once per frame)
-  MOVED,       // the pointer moved
+  CLICKED = 0, ///< a button went down (from the window's queue)
+  PRESSED,     ///< a button is held (polled once per frame)
+  MOVED,       ///< the pointer moved
 };
 
-// The same numbers as SFML's buttons.
+/// The same numbers as SFML's buttons.
 enum MouseButton : int {
   UNDEFINED_MOUSE_BUTTON = -1,
   LEFT = 0,
@@ -24,7 +24,7 @@ enum MouseButton : int {
   MIDDLE,
 };
 
-// A click, a held button or a move of the pointer, at a position in window cells.
+/// A click, a held button or a move of the pointer, at a position in window cells.
 class EventMouse : public Event {
 public:
   EventMouse();

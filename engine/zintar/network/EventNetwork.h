@@ -13,24 +13,24 @@ inline const std::string CUSTOM_NETWORK_EVENT = "zn-custom-network";
 
 enum NetworkEventLabel : int {
   UNDEFINED_NETWORK_LABEL = -1,
-  ACCEPT = 0,  // a connection was accepted
-  CONNECT = 1, // this side connected to a server
-  CLOSE = 2,   // a connection is being closed
-  DATA = 3,    // a complete message is waiting
+  ACCEPT = 0,  ///< a connection was accepted
+  CONNECT = 1, ///< this side connected to a server
+  CLOSE = 2,   ///< a connection is being closed
+  DATA = 3,    ///< a complete message is waiting
 };
 
-// Tells interested objects about connections that open or close and about
-// complete messages waiting on a connection.
+/// Tells interested objects about connections that open or close and about
+/// complete messages waiting on a connection.
 class EventNetwork : public Event {
 private:
   NetworkEventLabel label;
-  int socket_index; // index of the connection concerned
-  int bytes;        // message size for DATA, otherwise 0
+  int socket_index; ///< index of the connection concerned
+  int bytes;        ///< message size for DATA, otherwise 0
 
 public:
   explicit EventNetwork(NetworkEventLabel new_label = UNDEFINED_NETWORK_LABEL);
 
-  // A value outside -1 to 3 becomes UNDEFINED_NETWORK_LABEL, with a message.
+  /// A value outside -1 to 3 becomes UNDEFINED_NETWORK_LABEL, with a message.
   void setLabel(NetworkEventLabel new_label);
   NetworkEventLabel getLabel() const;
 

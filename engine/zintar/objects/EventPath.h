@@ -9,11 +9,11 @@ namespace zn {
 
 inline const std::string PATH_EVENT = "zn-path";
 
-// Status values of a path event.
+/// Status values of a path event.
 inline constexpr int PATH_NOT_FOUND = 0;
 inline constexpr int PATH_FOUND = 2;
 
-// The report of a finished path search, sent straight to the object that asked for it.
+/// The report of a finished path search, sent straight to the object that asked for it.
 class EventPath : public Event {
 private:
   int status;
@@ -25,7 +25,7 @@ public:
   void setStatus(int new_status);
   int getStatus() const;
 
-  // Copies the way points and the index.
+  /// Copies the way points and the index.
   void setPath(const Path &new_path);
   Path getPath() const;
 };

@@ -8,8 +8,8 @@ namespace zn {
 
 inline const std::string VIEW_EVENT = "zn-view";
 
-// Changes the value shown by the view objects whose view string equals the tag:
-// adds the value when delta is true, replaces it otherwise.
+/// Changes the value shown by the view objects whose view string equals the tag:
+/// adds the value when delta is true, replaces it otherwise.
 class EventView : public Event {
 public:
   EventView();

@@ -7,7 +7,7 @@
 
 namespace zn {
 
-// The nine places on the screen, row by row.
+/// The nine places on the screen, row by row.
 enum ViewObjectLocation : int {
   TOP_LEFT = 0,
   TOP_CENTER,
@@ -20,8 +20,8 @@ enum ViewObjectLocation : int {
   BOTTOM_RIGHT,
 };
 
-// The view attributes, indexing the view modified flags; the name followed by a
-// comma selects the attribute when serializing.
+/// The view attributes, indexing the view modified flags; the name followed by a
+/// comma selects the attribute when serializing.
 enum ViewObjectAttribute : int {
   VIEW_STRING = 0,
   VALUE,
@@ -33,15 +33,15 @@ enum ViewObjectAttribute : int {
 
 constexpr int VIEW_ATTR_COUNT = 6;
 
-// A head-up-display line: a label and optionally a number, fixed to a place on
-// the screen (its position is in view coordinates), optionally framed, drawn over
-// everything. "zn-view" events carrying its label change its number.
+/// A head-up-display line: a label and optionally a number, fixed to a place on
+/// the screen (its position is in view coordinates), optionally framed, drawn over
+/// everything. "zn-view" events carrying its label change its number.
 class ViewObject : public Object {
 public:
   ViewObject();
   ~ViewObject() override;
 
-  // Moves to a view position; leaves the location (-1) unless the position is unchanged.
+  /// Moves to a view position; leaves the location (-1) unless the position is unchanged.
   int setPosition(Vector new_position) override;
   int eventHandler(const Event *p_e) override;
   int draw() override;
@@ -51,16 +51,16 @@ public:
   using Object::isModified;
   virtual bool isModified(ViewObjectAttribute attribute) const;
 
-  // Moves to one of the nine places; out of range: a warning and no change.
+  /// Moves to one of the nine places; out of range: a warning and no change.
   void setLocation(ViewObjectLocation new_location);
-  // The place, or -1 when the object was placed by position.
+  /// The place, or -1 when the object was placed by position.
   int getLocation() const;
 
   void setViewString(std::string new_view_string);
   std::string getViewString() const;
   void setValue(int new_value);
   int getValue() const;
-  // Also moves a located object to the row that suits the frame.
+  /// Also moves a located object to the row that suits the frame.
   void setBorder(bool new_border);
   bool getBorder() const;
   void setColor(Color new_color);
@@ -68,7 +68,7 @@ public:
   bool getDrawValue() const;
 
 private:
-  // The text drawn, with the blanks the frame needs.
+  /// The text drawn, with the blanks the frame needs.
   std::string displayText() const;
   bool isViewSelected(ViewObjectAttribute attribute, const std::string &attributes) const;
 

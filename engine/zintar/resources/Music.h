@@ -6,9 +6,9 @@
 
 namespace zn {
 
-// A long piece streamed from its file while it plays. Without an audio device it holds
-// no SFML audio object: it is loaded (the file is checked) and labelled as usual, and
-// playing, stopping and pausing it do nothing.
+/// A long piece streamed from its file while it plays. Without an audio device it holds
+/// no SFML audio object: it is loaded (the file is checked) and labelled as usual, and
+/// playing, stopping and pausing it do nothing.
 class Music {
 public:
   Music();
@@ -17,16 +17,16 @@ public:
   Music(const Music &) = delete;
   Music &operator=(const Music &) = delete;
 
-  // Opens the file for streaming; 0 on success, -1 on failure (no message). Without an
-  // audio device the file is opened and its format read all the same, then closed.
+  /// Opens the file for streaming; 0 on success, -1 on failure (no message). Without an
+  /// audio device the file is opened and its format read all the same, then closed.
   int loadMusic(std::string filename);
   void setLabel(std::string new_label);
   std::string getLabel() const;
-  // Starts the piece from the beginning (or from where it was paused).
+  /// Starts the piece from the beginning (or from where it was paused).
   void play(bool loop = true);
   void stop();
   void pause();
-  // Whether the piece is playing, paused or stopped (always stopped when silent).
+  /// Whether the piece is playing, paused or stopped (always stopped when silent).
   sf::SoundSource::Status getStatus() const;
 
 private:

@@ -17,7 +17,7 @@ const int MAX_SPRITES = 1000;
 const int MAX_SOUNDS = 100;
 const int MAX_MUSICS = 50;
 
-// Loads and keeps sprites, sounds and music for the whole run, found again by label.
+/// Loads and keeps sprites, sounds and music for the whole run, found again by label.
 class ResourceManager : public Manager {
 public:
   static ResourceManager &getInstance();
@@ -29,9 +29,9 @@ public:
   int startUp() override;
   void shutDown() override;
 
-  // Reads a sprite file and stores the sprite under the label; 0 or -1.
+  /// Reads a sprite file and stores the sprite under the label; 0 or -1.
   int loadSprite(std::string filename, std::string label);
-  // The first sprite loaded under the label, or null.
+  /// The first sprite loaded under the label, or null.
   Sprite *getSprite(std::string label) const;
 
   int loadSound(std::string filename, std::string label);
@@ -44,21 +44,21 @@ public:
   int getSoundCount() const;
   int getMusicCount() const;
 
-  // Destroys every loaded sprite, so that sprites can be loaded afresh up to the
-  // limit; sounds and music stay. Objects must no longer show any of them.
+  /// Destroys every loaded sprite, so that sprites can be loaded afresh up to the
+  /// limit; sounds and music stay. Objects must no longer show any of them.
   void unloadAllSprites();
 
 private:
-  // Frees every loaded sound and music piece.
+  /// Frees every loaded sound and music piece.
   void releaseAudio();
-  // Frees every loaded sprite.
+  /// Frees every loaded sprite.
   void releaseSprites();
   ResourceManager();
 
   std::unique_ptr<Sprite> p_sprite[MAX_SPRITES];
   int sprite_count;
-  // Sounds and music are made only when loaded: each one holds an audio source,
-  // and a full table made up front would ask the audio device for 150 of them.
+  /// Sounds and music are made only when loaded: each one holds an audio source,
+  /// and a full table made up front would ask the audio device for 150 of them.
   std::unique_ptr<Sound> p_sound[MAX_SOUNDS];
   int sound_count;
   std::unique_ptr<Music> p_music[MAX_MUSICS];

@@ -9,10 +9,10 @@
 
 namespace zn {
 
-// A named, coloured sequence of frames of one size.
+/// A named, coloured sequence of frames of one size.
 class Sprite {
 public:
-  // Room for max_frames frames; a negative or unallocatable count gives capacity 0.
+  /// Room for max_frames frames; a negative or unallocatable count gives capacity 0.
   explicit Sprite(int max_frames);
 
   Sprite(const Sprite &) = delete;
@@ -33,11 +33,11 @@ public:
   int getFrameCount() const;
   int getMaxFrameCount() const;
 
-  // Appends a copy of the frame; -1 when the sprite is full.
+  /// Appends a copy of the frame; -1 when the sprite is full.
   int addFrame(Frame new_frame);
-  // A copy of frame index, or the empty frame when out of range.
+  /// A copy of frame index, or the empty frame when out of range.
   Frame getFrame(int index) const;
-  // Draws frame index centred on a world position in the sprite's colour.
+  /// Draws frame index centred on a world position in the sprite's colour.
   int draw(int index, Vector position, char transparency) const;
 
 private:
@@ -47,7 +47,7 @@ private:
   Color color;
   int slowdown;
   char transparency;
-  // The frames added so far, in order; room for max_frame_count is reserved up front.
+  /// The frames added so far, in order; room for max_frame_count is reserved up front.
   std::vector<Frame> frames;
   std::string label;
 };

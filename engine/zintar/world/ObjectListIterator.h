@@ -6,8 +6,8 @@ namespace zn {
 
 class Object;
 
-// Walks an ObjectList without copying it. The list must outlive the iterator;
-// a list that changes during the walk is read afresh at each step.
+/// Walks an ObjectList without copying it. The list must outlive the iterator;
+/// a list that changes during the walk is read afresh at each step.
 class ObjectListIterator {
 public:
   explicit ObjectListIterator(const ObjectList *p_l);
@@ -15,7 +15,7 @@ public:
   void first();
   void next();
   bool isDone() const;
-  // The object at the current position, or null past the end.
+  /// The object at the current position, or null past the end.
   Object *currentObject() const;
 
 private:
