@@ -13,6 +13,7 @@ constexpr float ZINTAR_VERSION = VERSION_NUMBER;
 /// Starts and stops the engine and runs the fixed-rate game loop.
 class GameManager : public Manager {
 public:
+  /// The one game manager.
   static GameManager &getInstance();
 
   /// Reads the configuration, starts every manager in order; 0 or -1. On -1,
@@ -33,9 +34,14 @@ public:
   /// Only "zn-step" is dispatched here.
   bool isValid(std::string event_name) const override;
 
+  ///@{
+  /// Game over ends the loop of run() after the current frame.
   void setGameOver(bool new_game_over = true);
   bool getGameOver() const;
+  ///@}
+  /// Target milliseconds per frame, from the frame_time setting at start-up.
   int getFrameTime() const;
+  /// Frames run so far by the current (or last) run().
   int getStepCount() const;
 
 private:

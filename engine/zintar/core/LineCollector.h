@@ -41,7 +41,9 @@ public:
   void setOutput(std::FILE *p_file);
 
 protected:
+  /// Takes one character written by the calling thread.
   int_type overflow(int_type c) override;
+  /// Takes n characters written by the calling thread.
   std::streamsize xsputn(const char *s, std::streamsize n) override;
 
 private:

@@ -13,6 +13,7 @@ namespace zn {
 /// The one log file; every part of the engine writes its one-line messages here.
 class LogManager : public Manager {
 public:
+  /// The one log manager.
   static LogManager &getInstance();
   ~LogManager() override;
 
@@ -37,9 +38,11 @@ public:
   /// "" before any start-up.
   std::string getLogfileName() const;
 
+  ///@{
   /// Flush the file after every line.
   void setFlush(bool do_flush = true);
   bool getFlush() const;
+  ///@}
 
   /// Writes to the log, one line each, what SFML reported on its error stream since the
   /// last call. SFML's own threads write to that stream too: their lines wait in a
@@ -48,9 +51,14 @@ public:
   /// straight to standard error.
   void writeCollectedLines();
 
+  ///@{
+  /// Lines of a level above this are not written (0 by default).
   void setLogLevel(int new_log_level);
   int getLogLevel() const;
+  ///@}
+  /// Whether each line starts with the time of day (on by default).
   void setLogTimeString(bool on);
+  /// Whether each line starts with the game's step count (on by default).
   void setLogStepCount(bool on);
 
 private:

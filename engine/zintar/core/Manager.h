@@ -16,6 +16,7 @@ constexpr int MAX_EVENTS = 100;
 /// type, the list of objects that want events of that type.
 class Manager {
 public:
+  /// A stopped manager of type "Manager" with no interests.
   Manager();
   virtual ~Manager();
 
@@ -28,8 +29,12 @@ public:
   /// Marks the manager stopped.
   virtual void shutDown();
 
+  ///@{
+  /// The manager's name, such as "WorldManager".
   std::string getType() const;
   void setType(std::string new_type);
+  ///@}
+  /// Whether startUp succeeded and shutDown has not run since.
   bool isStarted() const;
 
   /// Adds the object to the list for event_name: 0, or -1 when the name is not
@@ -43,9 +48,11 @@ public:
   /// how many were sent it.
   int onEvent(const Event *p_event) const;
 
-  /// Number of interest slots in use and what they hold (for inspection).
+  /// Number of interest slots in use (for inspection).
   int getEventCount() const;
+  /// The event name of a slot, or "" out of range.
   std::string getEventName(int slot) const;
+  /// The objects registered in a slot; an empty list out of range.
   ObjectList getInterestList(int slot) const;
 
 private:
