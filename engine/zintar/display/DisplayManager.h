@@ -17,6 +17,7 @@ namespace zn {
 /// handed to SFML in a single draw call when the batch is flushed.
 class DisplayManager : public Manager {
 public:
+  /// The one display manager.
   static DisplayManager &getInstance();
   ~DisplayManager() override;
 
@@ -53,15 +54,20 @@ public:
   /// directly (shapes, screens) calls this first so that it lands above them.
   void flush();
 
+  /// Width of the window in character cells.
   int getHorizontalChars() const;
+  /// Height of the window in character cells.
   int getVerticalChars() const;
+  /// Width of the window in pixels.
   int getHorizontalPixels() const;
+  /// Height of the window in pixels.
   int getVerticalPixels() const;
 
   /// The window, or null before start-up, in headless mode and after shut-down.
   sf::RenderWindow *getWindow() const;
-  /// The loaded font and the glyph size characters are drawn at.
+  /// The loaded font.
   const sf::Font &getFont() const;
+  /// The glyph size, in pixels, characters are drawn at.
   unsigned int getCharacterSize() const;
   /// The colour the window is cleared to and cell backgrounds are painted with.
   sf::Color getBackgroundColor() const;
@@ -114,12 +120,14 @@ private:
   std::array<bool, 256> glyph_cached;
 };
 
-/// Cell size in pixels.
+/// Cell width in pixels.
 float charWidth();
+/// Cell height in pixels.
 float charHeight();
 
-/// Converts a position in cells to pixels and back (not rounded).
+/// Converts a position in cells to pixels (not rounded).
 Vector spacesToPixels(Vector spaces);
+/// Converts a position in pixels to cells (not rounded).
 Vector pixelsToSpaces(Vector pixels);
 
 } // namespace zn

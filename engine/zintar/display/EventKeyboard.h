@@ -6,6 +6,7 @@
 
 namespace zn {
 
+/// Type of EventKeyboard.
 inline const std::string KEYBOARD_EVENT = "zn-keyboard";
 
 /// The engine's keys. Keys SFML knows but this table does not list arrive with
@@ -87,23 +88,31 @@ enum Key : int {
   BACKSPACE,
 };
 
+/// What happened to a key.
 enum KeyboardAction : int {
-  UNDEFINED_KEYBOARD_ACTION = -1,
-  KEY_PRESSED = 0, ///< went down (from the window's queue)
-  KEY_RELEASED,    ///< came up (from the window's queue)
-  KEY_DOWN,        ///< is held (polled once per frame)
+  UNDEFINED_KEYBOARD_ACTION = -1, ///< not set
+  KEY_PRESSED = 0,                ///< went down (from the window's queue)
+  KEY_RELEASED,                   ///< came up (from the window's queue)
+  KEY_DOWN,                       ///< is held (polled once per frame)
 };
 
 /// A key that went down, came up or is held.
 class EventKeyboard : public Event {
 public:
+  /// An event of no key and no action.
   EventKeyboard();
   ~EventKeyboard() override;
 
+  ///@{
+  /// The key concerned.
   virtual void setKey(Key new_key);
   virtual Key getKey() const;
+  ///@}
+  ///@{
+  /// Whether the key went down, came up or is held.
   virtual void setKeyboardAction(KeyboardAction new_action);
   virtual KeyboardAction getKeyboardAction() const;
+  ///@}
 
 private:
   Key key;

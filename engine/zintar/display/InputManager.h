@@ -16,6 +16,7 @@ namespace zn {
 /// window unless another is plugged in.
 class InputManager : public Manager {
 public:
+  /// The one input manager.
   static InputManager &getInstance();
 
   InputManager(const InputManager &) = delete;

@@ -18,6 +18,7 @@ enum class InputKind : int {
 
 /// One piece of queued input in the engine's own terms, whatever produced it.
 struct InputReport {
+  /// What the report is.
   InputKind kind = InputKind::OTHER;
   /// The engine key (Key, or a value outside it for unlisted keys); key kinds only.
   int key = UNDEFINED_KEY;

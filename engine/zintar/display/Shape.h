@@ -23,17 +23,27 @@ public:
 
   /// Accepts UNDEFINED_SHAPE .. TRIANGLE; other values are logged and ignored.
   void setType(ShapeType new_type);
+  /// The figure drawn (a circle by default).
   ShapeType getType() const;
+  /// Draws in an engine colour (white by default).
   void setColor(Color new_color);
   /// Sets the colour to CUSTOM with these components.
   void setColor(unsigned char new_r, unsigned char new_g, unsigned char new_b);
+  /// The engine colour, or CUSTOM when the RGB components are used.
   Color getColor() const;
+  /// The components set by the RGB setColor (white by default).
   void getRGB(unsigned char &out_r, unsigned char &out_g, unsigned char &out_b) const;
+  ///@{
+  /// 0 is invisible, 255 (the default) opaque.
   void setOpacity(unsigned char new_opacity);
   unsigned char getOpacity() const;
-  /// Any value is stored; drawing skips sizes that are not finite or not above 0.
+  ///@}
+  ///@{
+  /// The size in pixels. Any value is stored; drawing skips sizes that are not finite or
+  /// not above 0.
   void setSize(float new_size);
   float getSize() const;
+  ///@}
 
   /// Draws the shape centred near a world position; nothing without a window, for a
   /// size that is not finite or not above 0, or at a position that is not finite.
