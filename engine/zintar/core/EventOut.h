@@ -4,6 +4,7 @@
 
 namespace zn {
 
+/// Type of EventOut.
 inline const std::string OUT_EVENT = "zn-out";
 
 /// Tells an object that it has just left the world's boundary.

@@ -13,9 +13,11 @@ bool boxIntersectsBox(Box a, Box b);
 /// Whether p lies in b, edges included.
 bool boxContainsPosition(Box b, Vector p);
 
+///@{
 /// The object's box in world coordinates, at its position or at where.
 Box getWorldBox(const Object *p_o);
 Box getWorldBox(const Object *p_o, Vector where);
+///@}
 
 /// Euclidean distance between two points.
 float distance(Vector p, Vector q);
@@ -23,8 +25,9 @@ float distance(Vector p, Vector q);
 /// min <= value <= max.
 bool valueInRange(float value, float min, float max);
 
-/// Between world coordinates and coordinates relative to the view's corner.
+/// From world coordinates to coordinates relative to the view's corner.
 Vector worldToView(Vector world_pos);
+/// From coordinates relative to the view's corner to world coordinates.
 Vector viewToWorld(Vector view_pos);
 
 /// Direction (components -1, 0 or 1) from p_other towards the side from which

@@ -9,6 +9,8 @@ namespace zn {
 /// two trail particles per step.
 class Firework : public Particle {
 public:
+  /// A firework of this size in pixels, age (counted down by two per step), opacity
+  /// and colour.
   Firework(float size, int age, unsigned char opacity, unsigned char r, unsigned char g,
            unsigned char b);
   ~Firework() override;

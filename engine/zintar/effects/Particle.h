@@ -12,6 +12,8 @@ namespace zn {
 /// itself when its age runs out or when it leaves the world. Particles take no object numbers.
 class Particle : public Object {
 public:
+  /// A SPECTRAL particle of this size in pixels, steps to live, opacity and colour, at
+  /// altitude 3.
   Particle(float size, int age, unsigned char opacity, unsigned char r, unsigned char g,
            unsigned char b);
 

@@ -12,8 +12,10 @@ namespace zn {
 /// returns 1 for the key press that ends the splash.
 class SplashZintar : public SplashPart {
 public:
+  /// A figure that will fly to new_target.
   explicit SplashZintar(Vector new_target);
 
+  /// Where the figure perches.
   Vector getTarget() const;
 
 private:

@@ -8,6 +8,7 @@
 
 namespace zn {
 
+/// The port a server listens on and a client connects to when none is given.
 inline const std::string DEFAULT_PORT = "9876";
 
 /// The address a server listens on when no setting names another.
@@ -23,16 +24,20 @@ inline constexpr int MAX_MESSAGE_SIZE = 64 * 1024;
 /// machine's byte order giving the message's whole length, the field included.
 inline constexpr int MESSAGE_HEADER_SIZE = 4;
 
-/// Default and range of the net_send_queue_limit setting (bytes): at least one
-/// message of the largest size must fit. A value outside is taken as the default.
+/// Default of the net_send_queue_limit setting (bytes): at least one message of the
+/// largest size must fit. A value outside the range is taken as the default.
 inline constexpr int DEFAULT_SEND_QUEUE_LIMIT = 1024 * 1024;
+/// Smallest net_send_queue_limit accepted.
 inline constexpr int MIN_SEND_QUEUE_LIMIT = MAX_MESSAGE_SIZE;
+/// Largest net_send_queue_limit accepted.
 inline constexpr int MAX_SEND_QUEUE_LIMIT = 1024 * 1024 * 1024;
 
-/// Default and range of the net_message_timeout setting (milliseconds): how long
-/// an incoming message may stay incomplete before its connection is dropped.
+/// Default of the net_message_timeout setting (milliseconds): how long an incoming
+/// message may stay incomplete before its connection is dropped.
 inline constexpr int DEFAULT_MESSAGE_TIMEOUT = 5000;
+/// Smallest net_message_timeout accepted.
 inline constexpr int MIN_MESSAGE_TIMEOUT = 1;
+/// Largest net_message_timeout accepted.
 inline constexpr int MAX_MESSAGE_TIMEOUT = 600000;
 
 /// TCP service of the engine: a non-blocking listening socket, a table of
@@ -63,11 +68,13 @@ private:
   bool closeIfStalled(int sock_index, const char *caller);
 
 public:
+  /// The one network manager.
   static NetworkManager &getInstance();
   NetworkManager(const NetworkManager &) = delete;
   NetworkManager &operator=(const NetworkManager &) = delete;
   ~NetworkManager() override;
 
+  /// Dispatches the network event and the keyboard, mouse and custom network events.
   bool isValid(std::string event_name) const override;
 
   /// Starts the socket layer: 0, or 1 on failure.
@@ -75,10 +82,15 @@ public:
   /// Closes every connection (each with its CLOSE event); the listening socket stays.
   void shutDown() override;
 
+  /// Whether a listening socket is open.
   bool isServer() const;
+  /// Connections open now.
   int getNumConnections() const;
+  ///@{
+  /// Most connections held at once (1 by default); further ones are refused.
   void setMaxSockets(int new_max_sockets);
   int getMaxSockets() const;
+  ///@}
 
   /// Takes at most one waiting connection: its index, -1 when none was taken,
   /// -2 on error.
