@@ -12,19 +12,31 @@ class Sprite;
 /// Which sprite an object shows, its current frame, and how long that frame has been shown.
 class Animation {
 public:
+  /// No sprite, frame 0, counting from 0.
   Animation();
   virtual ~Animation() = default;
 
   /// Shows a sprite (may be null) from its first frame; takes the sprite's label as name.
   void setSprite(Sprite *p_new_sprite);
+  /// The sprite shown, or null (not owned: the resource manager keeps sprites).
   Sprite *getSprite() const;
+  ///@{
+  /// The label of the sprite, kept when serializing.
   void setName(std::string new_name);
   std::string getName() const;
+  ///@}
+  ///@{
+  /// The frame shown, from 0.
   void setIndex(int new_index);
   int getIndex() const;
-  /// -1 freezes the animation on its current frame.
+  ///@}
+  ///@{
+  /// Steps the current frame has been shown. -1 freezes the animation on its current
+  /// frame.
   void setSlowdownCount(int new_slowdown_count);
   int getSlowdownCount() const;
+  ///@}
+  /// Whether anything changed since the animation was last serialized.
   bool isModified() const;
 
   /// Draws the current frame at a world position, then advances by the sprite's slowdown.

@@ -12,24 +12,27 @@ class Object;
 
 /// One cell of the search grid; its coordinates are also its world position.
 struct PathCell {
-  int x = 0;
-  int y = 0;
+  int x = 0; ///< column
+  int y = 0; ///< row
 };
 
+///@{
+/// Same column and row.
 inline bool operator==(const PathCell &a, const PathCell &b) {
   return a.x == b.x && a.y == b.y;
 }
 inline bool operator!=(const PathCell &a, const PathCell &b) {
   return !(a == b);
 }
+///@}
 
 /// A node of the search grid, one per cell.
 struct PathNode {
-  float g = 0;             ///< cost of the best way found so far from the start
-  float f = 0;             ///< g plus the straight-line distance to the goal
-  PathCell parent{-1, -1}; ///< the cell the best way comes from
-  bool is_open = false;    ///< membership flags of the indexed search
-  bool is_closed = false;
+  float g = 0;                  ///< cost of the best way found so far from the start
+  float f = 0;                  ///< g plus the straight-line distance to the goal
+  PathCell parent{-1, -1};      ///< the cell the best way comes from
+  bool is_open = false;         ///< on the open list
+  bool is_closed = false;       ///< on the closed list
   std::uint32_t open_order = 0; ///< when the cell was first put on the open list
 };
 
@@ -109,16 +112,24 @@ public:
   /// The way from the start cell to the goal cell, index 0; empty unless found.
   Path getPath() const;
 
+  /// The object the search is for.
   Object *getObject() const;
+  /// The object searched for, or null when the goal is a place.
   Object *getTarget() const;
+  /// The cell the search starts from.
   PathCell getStart() const;
+  /// The goal cell; the cell reached when the search ended at the target.
   PathCell getGoal() const;
+  /// Whether the search reached its goal.
   bool isFound() const;
+  /// Whether the search has its grid of nodes (not when the world had no whole cells).
   bool hasNodeGraph() const;
 
-  /// Inspection, mainly for tests and tools.
+  // Inspection, mainly for tests and tools.
+
   /// The open cells in the order in which they were first reached.
   std::vector<PathCell> getOpenList() const;
+  /// The closed cells, in the order in which they were closed.
   const std::vector<PathCell> &getClosedList() const;
   /// The node of a cell; a default node for a cell outside the graph.
   PathNode getNode(PathCell cell) const;

@@ -26,6 +26,7 @@ private:
   int startSearch(Object *p_object, PathCell goal, Object *p_target);
 
 public:
+  /// The one path manager.
   static PathManager &getInstance();
   PathManager(const PathManager &) = delete;
   PathManager &operator=(const PathManager &) = delete;
@@ -44,6 +45,7 @@ public:
   /// Removes every occurrence of the search; -1 for null or one not registered.
   int removePathFind(PathFind *p_path_find);
 
+  ///@{
   /// Starts a search that takes the object to a position, or to another object.
   /// The start is the cell nearest the object's position, the goal the cell
   /// nearest the position (or the target's). Any search the object already had
@@ -51,8 +53,11 @@ public:
   /// once found at whatever speed it has. 0, or -1 (null object, not started).
   int moveTo(Object *p_object, Vector where);
   int moveTo(Object *p_object, Object *p_target);
+  ///@}
 
+  /// Searches registered now.
   int getNumPathFinds() const;
+  /// Milliseconds every cycle gets at least: a tenth of the frame time at start-up.
   int getMinCycleTime() const;
 
   /// The cell whose centre is nearest a world position.

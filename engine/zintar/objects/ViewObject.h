@@ -31,6 +31,7 @@ enum ViewObjectAttribute : int {
   DRAW_VALUE,
 };
 
+/// Number of view attributes (and view modified flags).
 constexpr int VIEW_ATTR_COUNT = 6;
 
 /// A head-up-display line: a label and optionally a number, fixed to a place on
@@ -38,6 +39,8 @@ constexpr int VIEW_ATTR_COUNT = 6;
 /// everything. "zn-view" events carrying its label change its number.
 class ViewObject : public Object {
 public:
+  /// A SPECTRAL view object at the top centre of the screen with an empty label, value 0,
+  /// framed and white, registered for "zn-view" events.
   ViewObject();
   ~ViewObject() override;
 
@@ -47,8 +50,10 @@ public:
   int draw() override;
   std::string serialize(std::string attributes = "") override;
   int deserialize(std::string text) override;
+  /// Whether any view attribute or object attribute changed since it was last serialized.
   bool isModified() const override;
   using Object::isModified;
+  /// Whether one view attribute changed since it was last serialized; false out of range.
   virtual bool isModified(ViewObjectAttribute attribute) const;
 
   /// Moves to one of the nine places; out of range: a warning and no change.
@@ -56,15 +61,28 @@ public:
   /// The place, or -1 when the object was placed by position.
   int getLocation() const;
 
+  ///@{
+  /// The label drawn; "zn-view" events with this tag change the value.
   void setViewString(std::string new_view_string);
   std::string getViewString() const;
+  ///@}
+  ///@{
+  /// The number drawn after the label.
   void setValue(int new_value);
   int getValue() const;
-  /// Also moves a located object to the row that suits the frame.
+  ///@}
+  ///@{
+  /// Whether a frame is drawn around the text (on by default). setBorder also moves a
+  /// located object to the row that suits the frame.
   void setBorder(bool new_border);
   bool getBorder() const;
+  ///@}
+  ///@{
+  /// The colour of the text and the frame (white by default).
   void setColor(Color new_color);
   Color getColor() const;
+  ///@}
+  /// Whether the value is drawn after the label (true unless deserialized otherwise).
   bool getDrawValue() const;
 
 private:
