@@ -11,12 +11,16 @@ namespace zn {
 /// stands wherever no frame is available and draws nothing.
 class Frame {
 public:
+  /// The empty frame.
   Frame();
   /// The string must hold width x height characters (or be empty).
   Frame(int width, int height, std::string frame_str);
 
+  /// Characters per row.
   int getWidth() const;
+  /// Number of rows.
   int getHeight() const;
+  /// The characters, row after row.
   std::string getString() const;
 
   /// Draws the frame centred on a world position, skipping the transparency character

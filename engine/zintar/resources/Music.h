@@ -11,6 +11,7 @@ namespace zn {
 /// playing, stopping and pausing it do nothing.
 class Music {
 public:
+  /// Music with no file, labelled "[Undefined]".
   Music();
   ~Music();
 
@@ -20,11 +21,16 @@ public:
   /// Opens the file for streaming; 0 on success, -1 on failure (no message). Without an
   /// audio device the file is opened and its format read all the same, then closed.
   int loadMusic(std::string filename);
+  ///@{
+  /// The name the resource manager finds the music by.
   void setLabel(std::string new_label);
   std::string getLabel() const;
+  ///@}
   /// Starts the piece from the beginning (or from where it was paused).
   void play(bool loop = true);
+  /// Stops the piece; the next play starts from the beginning.
   void stop();
+  /// Pauses the piece where it is.
   void pause();
   /// Whether the piece is playing, paused or stopped (always stopped when silent).
   sf::SoundSource::Status getStatus() const;

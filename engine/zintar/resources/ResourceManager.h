@@ -13,13 +13,17 @@
 
 namespace zn {
 
+/// Most sprites loaded at once.
 const int MAX_SPRITES = 1000;
+/// Most sounds loaded at once.
 const int MAX_SOUNDS = 100;
+/// Most pieces of music loaded at once.
 const int MAX_MUSICS = 50;
 
 /// Loads and keeps sprites, sounds and music for the whole run, found again by label.
 class ResourceManager : public Manager {
 public:
+  /// The one resource manager.
   static ResourceManager &getInstance();
   ~ResourceManager() override;
 
@@ -34,14 +38,23 @@ public:
   /// The first sprite loaded under the label, or null.
   Sprite *getSprite(std::string label) const;
 
+  /// Loads a sound file and stores it under the label; 0, or -1 (logged) when not
+  /// started, full or the file cannot be loaded.
   int loadSound(std::string filename, std::string label);
+  /// The first sound loaded under the label, or null (with a warning).
   Sound *getSound(std::string label);
 
+  /// Opens a music file and stores it under the label (which must not be empty); 0, or
+  /// -1 (logged) when not started, full or the file cannot be opened.
   int loadMusic(std::string filename, std::string label);
+  /// The first music loaded under the label, or null (with a warning).
   Music *getMusic(std::string label);
 
+  /// Sprites loaded now.
   int getSpriteCount() const;
+  /// Sounds loaded now.
   int getSoundCount() const;
+  /// Pieces of music loaded now.
   int getMusicCount() const;
 
   /// Destroys every loaded sprite, so that sprites can be loaded afresh up to the

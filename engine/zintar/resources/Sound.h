@@ -21,11 +21,16 @@ public:
   /// device the file is decoded all the same, so a missing or broken file still fails,
   /// but the samples are not kept.
   int loadSound(std::string filename);
+  ///@{
+  /// The name the resource manager finds the sound by.
   void setLabel(std::string new_label);
   std::string getLabel() const;
+  ///@}
   /// Starts the voice from the beginning (or from where it was paused).
   void play(bool loop = false);
+  /// Stops the voice; the next play starts from the beginning.
   void stop();
+  /// Pauses the voice where it is.
   void pause();
   /// Whether the voice is playing, paused or stopped (always stopped when silent).
   sf::SoundSource::Status getStatus() const;

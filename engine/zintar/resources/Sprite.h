@@ -18,19 +18,39 @@ public:
   Sprite(const Sprite &) = delete;
   Sprite &operator=(const Sprite &) = delete;
 
+  ///@{
+  /// Width of every frame, in characters.
   void setWidth(int new_width);
   int getWidth() const;
+  ///@}
+  ///@{
+  /// Height of every frame, in rows.
   void setHeight(int new_height);
   int getHeight() const;
+  ///@}
+  ///@{
+  /// The colour the frames are drawn in (white by default).
   void setColor(Color new_color);
   Color getColor() const;
+  ///@}
+  ///@{
+  /// Steps each frame is shown before the animation moves on (1 by default).
   void setSlowdown(int new_slowdown);
   int getSlowdown() const;
+  ///@}
+  ///@{
+  /// The character not drawn, so what is behind shows through (0: none, the default).
   void setTransparency(char new_transparency);
   char getTransparency() const;
+  ///@}
+  ///@{
+  /// The name the sprite is found by ("[Undefined]" until set).
   void setLabel(std::string new_label);
   std::string getLabel() const;
+  ///@}
+  /// Frames added so far.
   int getFrameCount() const;
+  /// Frames the sprite has room for.
   int getMaxFrameCount() const;
 
   /// Appends a copy of the frame; -1 when the sprite is full.

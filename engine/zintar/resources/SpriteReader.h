@@ -12,10 +12,12 @@
 
 namespace zn {
 
-/// Largest frame count, width and height a sprite file may ask for; anything above is
-/// refused before memory is allocated for it.
+/// Largest frame count a sprite file may ask for; anything above is refused before
+/// memory is allocated for it.
 const int MAX_SPRITE_FRAMES = 1000;
+/// Largest frame width a sprite file may ask for.
 const int MAX_SPRITE_WIDTH = 1000;
+/// Largest frame height a sprite file may ask for.
 const int MAX_SPRITE_HEIGHT = 1000;
 /// Largest sprite a file may describe, as frames x width x height characters.
 const long long MAX_SPRITE_CHARACTERS = 4000000;
@@ -30,6 +32,7 @@ const int MAX_SPRITE_SECTION_LINES = 64;
 /// Every problem is written to the log; lines are named by their number in the file.
 class SpriteReader {
 public:
+  /// A reader of the stream, which must outlive it.
   explicit SpriteReader(std::istream &in);
 
   /// Reads HEADER, BODY and FOOTER; the new sprite (without label), or null after the

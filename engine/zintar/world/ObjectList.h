@@ -8,8 +8,11 @@ class Object;
 /// The array lives on the C heap and doubles when full; copies are cheap flat copies.
 class ObjectList {
 public:
+  /// An empty list.
   ObjectList();
+  /// A list of the same objects in the same order (the objects are not copied).
   ObjectList(const ObjectList &other);
+  /// Makes this list hold the same objects in the same order.
   ObjectList &operator=(const ObjectList &rhs);
   ~ObjectList();
 
@@ -20,7 +23,9 @@ public:
   /// Empties the list; the array stays allocated.
   void clear();
 
+  /// Number of objects in the list.
   int getCount() const;
+  /// Whether the list holds no object.
   bool isEmpty() const;
   /// Number of slots allocated.
   int getMaxCount() const;

@@ -18,6 +18,7 @@ class Object;
 /// every game-defined event.
 class WorldManager : public Manager {
 public:
+  /// The one world manager.
   static WorldManager &getInstance();
   ~WorldManager() override;
 
@@ -51,22 +52,33 @@ public:
   /// Draws the visible objects layer by layer, altitude 0 first.
   void draw();
 
+  /// The world's index of its objects.
   SceneGraph &getSceneGraph();
   /// The active objects of one type (an index the scene graph keeps anyway).
   ObjectList objectsOfType(const std::string &type) const;
 
+  ///@{
+  /// The world's extent in cells; objects leaving it get a "zn-out" event.
   Box getBoundary() const;
   void setBoundary(Box new_boundary);
+  ///@}
+  ///@{
+  /// The part of the world shown in the window, in cells.
   Box getView() const;
   void setView(Box new_view);
+  ///@}
+  ///@{
+  /// The region around the view's centre in which a followed object moves without
+  /// moving the view: fractions 0..1 of the view; out-of-range values warn but are kept.
   Vector getViewSlack() const;
-  /// Fractions 0..1 of the view around its centre; out-of-range values warn but are kept.
   void setViewSlack(Vector new_view_slack);
+  ///@}
   /// Centres the view on a point, kept inside the boundary.
   void setViewPosition(Vector view_pos);
   /// The object the view keeps within its slack region from its next move on;
   /// null stops following. A deleted object stops being followed.
   void setViewFollowing(Object *p_new_view_following);
+  /// The object the view follows, or null.
   Object *getViewFollowing() const;
 
 private:
