@@ -12,7 +12,7 @@ inline const std::string KEYBOARD_EVENT = "zn-keyboard";
 /// The engine's keys. Keys SFML knows but this table does not list arrive with
 /// the value (SFML code + 97), outside the enumeration.
 enum Key : int {
-  UNDEFINED_KEY = -1,
+  UNDEFINED_KEY = -1, ///< not set
   SPACE = 0,
   RETURN,
   ESCAPE,

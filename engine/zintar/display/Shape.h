@@ -7,10 +7,10 @@ namespace zn {
 
 /// The figures a shape can be; any other int is refused by Shape::setType.
 enum ShapeType : int {
-  UNDEFINED_SHAPE = -1,
-  CIRCLE = 0,
-  SQUARE,
-  TRIANGLE,
+  UNDEFINED_SHAPE = -1, ///< no shape: nothing is drawn
+  CIRCLE = 0,           ///< a filled circle
+  SQUARE,               ///< a filled square
+  TRIANGLE,             ///< a filled triangle
 };
 
 /// Largest size in pixels a shape is drawn at; it covers any window the display opens.

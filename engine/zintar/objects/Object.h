@@ -24,24 +24,24 @@ enum Solidness : int {
 /// The attributes, indexing the modified flags; the name followed by a comma
 /// selects the attribute when serializing.
 enum ObjectAttribute : int {
-  ID = 0,
-  ACTIVE,
-  VISIBLE,
-  EVENTS,
-  BOX,
-  POSITION,
-  TYPE,
-  ANIMATION,
-  ALTITUDE,
-  SOLIDNESS,
-  NO_SOFT,
-  SPEED,
-  DIRECTION,
-  ACCELERATION,
-  SHAPE,
-  PATH,
-  FOLLOW_PATH,
-  AVOID_COLLISIONS,
+  ID = 0,           ///< the id
+  ACTIVE,           ///< active or not
+  VISIBLE,          ///< visible or not
+  EVENTS,           ///< the registered event names
+  BOX,              ///< the bounding box
+  POSITION,         ///< the position
+  TYPE,             ///< the type name
+  ANIMATION,        ///< the sprite shown and its animation state
+  ALTITUDE,         ///< the drawing layer
+  SOLIDNESS,        ///< HARD, SOFT or SPECTRAL
+  NO_SOFT,          ///< the no_soft flag
+  SPEED,            ///< the speed
+  DIRECTION,        ///< the direction
+  ACCELERATION,     ///< the acceleration
+  SHAPE,            ///< the shape
+  PATH,             ///< the path
+  FOLLOW_PATH,      ///< whether the path is followed
+  AVOID_COLLISIONS, ///< the avoid_collisions flag
 };
 
 /// Number of object attributes (and modified flags).

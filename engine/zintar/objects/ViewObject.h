@@ -9,26 +9,26 @@ namespace zn {
 
 /// The nine places on the screen, row by row.
 enum ViewObjectLocation : int {
-  TOP_LEFT = 0,
-  TOP_CENTER,
-  TOP_RIGHT,
-  CENTER_LEFT,
-  CENTER_CENTER,
-  CENTER_RIGHT,
-  BOTTOM_LEFT,
-  BOTTOM_CENTER,
-  BOTTOM_RIGHT,
+  TOP_LEFT = 0,  ///< top row, left
+  TOP_CENTER,    ///< top row, centre
+  TOP_RIGHT,     ///< top row, right
+  CENTER_LEFT,   ///< middle row, left
+  CENTER_CENTER, ///< middle row, centre
+  CENTER_RIGHT,  ///< middle row, right
+  BOTTOM_LEFT,   ///< bottom row, left
+  BOTTOM_CENTER, ///< bottom row, centre
+  BOTTOM_RIGHT,  ///< bottom row, right
 };
 
 /// The view attributes, indexing the view modified flags; the name followed by a
 /// comma selects the attribute when serializing.
 enum ViewObjectAttribute : int {
-  VIEW_STRING = 0,
-  VALUE,
-  BORDER,
-  COLOR,
-  LOCATION,
-  DRAW_VALUE,
+  VIEW_STRING = 0, ///< the label
+  VALUE,           ///< the number
+  BORDER,          ///< whether a frame is drawn
+  COLOR,           ///< the colour
+  LOCATION,        ///< the place on the screen
+  DRAW_VALUE,      ///< whether the number is drawn
 };
 
 /// Number of view attributes (and view modified flags).
