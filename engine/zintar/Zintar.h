@@ -58,5 +58,5 @@
 #include <zintar/effects/Splash.h>
 #include <zintar/effects/SplashZintar.h>
 
+/// @namespace zn
 /// The Zintar engine: managers, game objects, events, sprites, sounds and the network.
-namespace zn {}

@@ -10,16 +10,14 @@ public:
   /// The vector (init_x, init_y).
   Vector(float init_x, float init_y);
 
-  ///@{
   /// The horizontal component.
   float getX() const { return x; }
-  void setX(float new_x) { x = new_x; }
-  ///@}
-  ///@{
   /// The vertical component (down is positive).
   float getY() const { return y; }
+  /// Sets the horizontal component.
+  void setX(float new_x) { x = new_x; }
+  /// Sets the vertical component.
   void setY(float new_y) { y = new_y; }
-  ///@}
   /// Sets both components.
   void setXY(float new_x, float new_y);
 

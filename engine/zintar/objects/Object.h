@@ -103,13 +103,13 @@ public:
   int getAltitude() const;
   int setAltitude(int new_altitude);
   ///@}
-  ///@{
-  /// How the object takes part in collisions; an unknown value is logged and refused (-1).
+  /// How the object takes part in collisions.
   Solidness getSolidness() const;
-  int setSolidness(Solidness new_solid);
-  ///@}
   /// Whether the object collides at all (HARD or SOFT).
   bool isSolid() const;
+  /// Sets how the object takes part in collisions; an unknown value is logged and
+  /// refused (-1).
+  int setSolidness(Solidness new_solid);
   ///@{
   /// With no_soft set the object does not move onto SOFT objects either.
   bool getNoSoft() const;
