@@ -9,6 +9,16 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 
 "$root/scripts/build.sh" "$root/build"
+
+# API reference: every public class and operation has its comment, so doxygen writes
+# no warning; any warning fails the run (older doxygen cannot make all of them errors).
+cmake --build "$root/build" --target docs >/dev/null
+if [ -s "$root/build/docs/doxygen-warnings.txt" ]; then
+  echo "Doxygen warnings:" >&2
+  cat "$root/build/docs/doxygen-warnings.txt" >&2
+  exit 1
+fi
+
 (cd "$root/build" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j2 "$@")
 # A small game built outside the tree against the installed engine, three ways.
 "$root/scripts/consumer-test.sh" "$root/build"

@@ -57,3 +57,6 @@
 #include <zintar/effects/Pause.h>
 #include <zintar/effects/Splash.h>
 #include <zintar/effects/SplashZintar.h>
+
+/// @namespace zn
+/// The Zintar engine: managers, game objects, events, sprites, sounds and the network.

@@ -2,16 +2,16 @@
 
 namespace zn {
 
-// Stopwatch in microseconds on the monotonic clock of the platform layer.
+/// Stopwatch in microseconds on the monotonic clock of the platform layer.
 class Clock {
 public:
-  // Starts measuring from now.
+  /// Starts measuring from now.
   Clock();
 
-  // Microseconds since the last delta (or construction); restarts from now.
+  /// Microseconds since the last delta (or construction); restarts from now.
   long int delta();
 
-  // Microseconds since the last delta (or construction); changes nothing.
+  /// Microseconds since the last delta (or construction); changes nothing.
   long int split() const;
 
 private:

@@ -4,28 +4,38 @@
 
 namespace zn {
 
+/// Default of the logfile setting.
 inline const std::string DEFAULT_LOGFILE = "zintar.log";
+/// The configuration file read when ZINTAR_CONFIG is not set.
 inline const std::string DEFAULT_CONFIG_FILE = "zn-config.txt";
+/// Default of the window_title setting.
 inline const std::string DEFAULT_WINDOW_TITLE = "Zintar";
+/// Default of the font_file setting.
 inline const std::string DEFAULT_FONT_FILE = "zn-font.ttf";
 
 // Window-style bits of window_style.
+
+/// The window has a title bar.
 constexpr unsigned int WINDOW_STYLE_TITLEBAR = 1;
+/// The window can be resized.
 constexpr unsigned int WINDOW_STYLE_RESIZE = 2;
+/// The window has a close button.
 constexpr unsigned int WINDOW_STYLE_CLOSE = 4;
+/// The window covers the whole screen.
 constexpr unsigned int WINDOW_STYLE_FULLSCREEN = 8;
+/// Default of window_style: title bar and close button.
 constexpr unsigned int WINDOW_STYLE_DEFAULT = WINDOW_STYLE_TITLEBAR | WINDOW_STYLE_CLOSE;
 
-// The allowed values of a whole-number setting and its built-in default.
+/// The allowed values of a whole-number setting and its built-in default.
 struct IntSettingRange {
-  const char *key;
-  int low;
-  int high;
-  int fallback;
+  const char *key; ///< the setting's name in the configuration
+  int low;         ///< smallest value accepted
+  int high;        ///< largest value accepted
+  int fallback;    ///< the built-in default
 };
 
-// Every whole-number setting. A value outside its range, or one that is not a
-// whole number, is refused with a warning and the default is used.
+/// Every whole-number setting. A value outside its range, or one that is not a
+/// whole number, is refused with a warning and the default is used.
 inline constexpr IntSettingRange INT_SETTING_RANGES[] = {
     {"window_horizontal_pixels", 1, 8192, 1024},
     {"window_vertical_pixels", 1, 8192, 768},
@@ -42,34 +52,40 @@ inline constexpr IntSettingRange INT_SETTING_RANGES[] = {
     {"max_frames", 0, 2147483647, 0},
 };
 
-// font_scale: finite, above 0 and at most FONT_SCALE_MAX.
+/// Default of font_scale, which must be finite, above 0 and at most FONT_SCALE_MAX.
 constexpr float FONT_SCALE_DEFAULT = 2.0f;
+/// Largest font_scale accepted.
 constexpr float FONT_SCALE_MAX = 10.0f;
 
-// The engine's start-up settings, each with a built-in default. Numbers are held to
-// their ranges, and the window never has more cells than pixels on either axis.
+/// The engine's start-up settings, each with a built-in default. Numbers are held to
+/// their ranges, and the window never has more cells than pixels on either axis.
 class Config {
 public:
+  /// The one set of settings.
   static Config &getInstance();
 
-  // The range of a whole-number setting; one with an empty key for other keys.
+  /// The range of a whole-number setting; one with an empty key for other keys.
   static const IntSettingRange &intRange(const std::string &key);
 
-  // Parses settings from text; empty text means: read the configuration file.
-  // Warnings about refused values wait for the log to open.
+  /// Parses settings from text; empty text means: read the configuration file.
+  /// Warnings about refused values wait for the log to open.
   void loadConfig(std::string text = "");
 
-  // The configuration file ("ZINTAR_CONFIG", else "zn-config.txt") with its
-  // comment and empty lines dropped and the other lines joined; "" if unreadable.
+  /// The configuration file ("ZINTAR_CONFIG", else "zn-config.txt") with its
+  /// comment and empty lines dropped and the other lines joined; "" if unreadable.
   std::string readConfig() const;
 
-  // Writes every setting to the log (level 1).
+  /// Writes every setting to the log (level 1).
   void writeConfig() const;
 
-  // Puts every setting back to its default.
+  /// Puts every setting back to its default.
   void reset();
 
+  /// The text the settings were last parsed from ("" before any).
   std::string getConfigText() const;
+  ///@{
+  /// The value of the setting of the same name (get + the key in camel case, e.g.
+  /// getFrameTime for frame_time); docs/settings.md describes each key.
   int getWindowHorizontalPixels() const;
   int getWindowVerticalPixels() const;
   int getWindowHorizontalChars() const;
@@ -89,11 +105,12 @@ public:
   int getQuadtreeDepth() const;
   int getGridWidth() const;
   int getGridHeight() const;
-  // Most bytes a connection may hold waiting to be sent (net_send_queue_limit).
+  ///@}
+  /// Most bytes a connection may hold waiting to be sent (net_send_queue_limit).
   int getNetSendQueueLimit() const;
-  // Milliseconds an incoming message may stay incomplete (net_message_timeout).
+  /// Milliseconds an incoming message may stay incomplete (net_message_timeout).
   int getNetMessageTimeout() const;
-  // Frames after which GameManager::run ends by itself; 0 runs until game over.
+  /// Frames after which GameManager::run ends by itself; 0 runs until game over.
   int getMaxFrames() const;
 
 private:

@@ -7,20 +7,32 @@ namespace zn {
 
 class Object;
 
+/// Type of EventCollision.
 inline const std::string COLLISION_EVENT = "zn-collision";
 
-// A moving object (first) ran into another (second) on its way to pos.
+/// A moving object (first) ran into another (second) on its way to pos.
 class EventCollision : public Event {
 public:
+  /// A collision of no objects at (0, 0).
   EventCollision();
+  /// p_o1 moving to p ran into p_o2.
   EventCollision(Object *p_o1, Object *p_o2, Vector p);
 
+  ///@{
+  /// The object that moved.
   void setObject1(Object *p_new_o1);
   Object *getObject1() const;
+  ///@}
+  ///@{
+  /// The object it ran into.
   void setObject2(Object *p_new_o2);
   Object *getObject2() const;
+  ///@}
+  ///@{
+  /// Where the moving object was going.
   void setPosition(Vector new_pos);
   Vector getPosition() const;
+  ///@}
 
 private:
   Vector pos;

@@ -4,9 +4,10 @@
 
 namespace zn {
 
+/// Type of EventOut.
 inline const std::string OUT_EVENT = "zn-out";
 
-// Tells an object that it has just left the world's boundary.
+/// Tells an object that it has just left the world's boundary.
 class EventOut : public Event {
 public:
   EventOut();

@@ -7,35 +7,41 @@
 
 namespace zn {
 
-// Version shown in the start-up banner (the project's version, see <zintar/Version.h>).
+/// Version shown in the start-up banner (the project's version, see <zintar/Version.h>).
 constexpr float ZINTAR_VERSION = VERSION_NUMBER;
 
-// Starts and stops the engine and runs the fixed-rate game loop.
+/// Starts and stops the engine and runs the fixed-rate game loop.
 class GameManager : public Manager {
 public:
+  /// The one game manager.
   static GameManager &getInstance();
 
-  // Reads the configuration, starts every manager in order; 0 or -1. On -1,
-  // getStartUpError() names the cause.
+  /// Reads the configuration, starts every manager in order; 0 or -1. On -1,
+  /// getStartUpError() names the cause.
   int startUp() override;
 
-  // Why the last start-up failed, as a short phrase for the user ("unable to open the
-  // display"); "" when it succeeded or was not tried.
+  /// Why the last start-up failed, as a short phrase for the user ("unable to open the
+  /// display"); "" when it succeeded or was not tried.
   std::string getStartUpError() const;
 
-  // Stops every manager in reverse order, the log manager last.
+  /// Stops every manager in reverse order, the log manager last.
   void shutDown() override;
 
-  // Runs frames until game over is set, or until the max_frames setting (when above 0)
-  // frames of this call have run; then game over is set.
+  /// Runs frames until game over is set, or until the max_frames setting (when above 0)
+  /// frames of this call have run; then game over is set.
   void run();
 
-  // Only "zn-step" is dispatched here.
+  /// Only "zn-step" is dispatched here.
   bool isValid(std::string event_name) const override;
 
+  ///@{
+  /// Game over ends the loop of run() after the current frame.
   void setGameOver(bool new_game_over = true);
   bool getGameOver() const;
+  ///@}
+  /// Target milliseconds per frame, from the frame_time setting at start-up.
   int getFrameTime() const;
+  /// Frames run so far by the current (or last) run().
   int getStepCount() const;
 
 private:

@@ -10,55 +10,63 @@
 
 namespace zn {
 
-// The one log file; every part of the engine writes its one-line messages here.
+/// The one log file; every part of the engine writes its one-line messages here.
 class LogManager : public Manager {
 public:
+  /// The one log manager.
   static LogManager &getInstance();
   ~LogManager() override;
 
-  // Opens the log file ("ZINTAR_LOG", else the configured name); 0 or -1.
+  /// Opens the log file ("ZINTAR_LOG", else the configured name); 0 or -1.
   int startUp() override;
   void shutDown() override;
 
-  // Writes one line when level <= the log level. Returns the length of the
-  // message, 0 when suppressed by the level, -1 when a write failed.
+  /// Writes one line when level <= the log level. Returns the length of the
+  /// message, 0 when suppressed by the level, -1 when a write failed.
   int writeLog(int level, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
 
-  // Writes one line, always. Same results.
+  /// Writes one line, always. Same results.
   int writeLog(const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 
-  // Writes one line, always, to the log file. While no log file is open the line is
-  // held and written by the next start-up that opens one; a start-up that fails (or
-  // the end of the process) writes the held lines to standard error instead, so none
-  // is lost. Returns the length of the message.
+  /// Writes one line, always, to the log file. While no log file is open the line is
+  /// held and written by the next start-up that opens one; a start-up that fails (or
+  /// the end of the process) writes the held lines to standard error instead, so none
+  /// is lost. Returns the length of the message.
   int writeLogWhenOpen(const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 
-  // The name of the log file in use, or the one the last start-up tried to open;
-  // "" before any start-up.
+  /// The name of the log file in use, or the one the last start-up tried to open;
+  /// "" before any start-up.
   std::string getLogfileName() const;
 
-  // Flush the file after every line.
+  ///@{
+  /// Flush the file after every line.
   void setFlush(bool do_flush = true);
   bool getFlush() const;
+  ///@}
 
-  // Writes to the log, one line each, what SFML reported on its error stream since the
-  // last call. SFML's own threads write to that stream too: their lines wait in a
-  // collector until the game loop's thread calls this (the loop does every frame, and
-  // every other line written first writes these). While the log is not started they go
-  // straight to standard error.
+  /// Writes to the log, one line each, what SFML reported on its error stream since the
+  /// last call. SFML's own threads write to that stream too: their lines wait in a
+  /// collector until the game loop's thread calls this (the loop does every frame, and
+  /// every other line written first writes these). While the log is not started they go
+  /// straight to standard error.
   void writeCollectedLines();
 
+  ///@{
+  /// Lines of a level above this are not written (0 by default).
   void setLogLevel(int new_log_level);
   int getLogLevel() const;
+  ///@}
+  /// Whether each line starts with the time of day (on by default).
   void setLogTimeString(bool on);
+  /// Whether each line starts with the game's step count (on by default).
   void setLogStepCount(bool on);
 
 private:
   LogManager();
   int writeLine(const char *fmt, va_list args);
-  // Writes the held lines to the current target (file or standard error) and forgets them.
+  /// Writes the held lines to the current target (file or standard error) and forgets them.
   void writeHeldLines();
-  // Writes one line, always, without first writing the collected lines.
+  /// Writes one line, always, without first writing the collected lines.
   int writeLineNow(const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 
   bool do_flush;
@@ -70,12 +78,12 @@ private:
   std::vector<std::string> held_lines;
 };
 
-// The local time of day as "HH:MM:SS" in one static buffer ("(time error)" if
-// the time cannot be read). The next call overwrites it.
+/// The local time of day as "HH:MM:SS" in one static buffer ("(time error)" if
+/// the time cannot be read). The next call overwrites it.
 const char *getTimeString();
 
-// The collector behind SFML's error stream for the whole run. It is never destroyed:
-// SFML may still write to that stream while other objects are destroyed at exit.
+/// The collector behind SFML's error stream for the whole run. It is never destroyed:
+/// SFML may still write to that stream while other objects are destroyed at exit.
 LineCollector &sfmlErrorLines();
 
 } // namespace zn

@@ -2,44 +2,44 @@
 
 namespace zn {
 
-// Where time comes from and how the engine waits. The game loop, Clock and the
-// pause screen go through the current source, so tests can install a fake.
+/// Where time comes from and how the engine waits. The game loop, Clock and the
+/// pause screen go through the current source, so tests can install a fake.
 class TimeSource {
 public:
   virtual ~TimeSource() = default;
-  // Microseconds on a monotonic clock (arbitrary origin).
+  /// Microseconds on a monotonic clock (arbitrary origin).
   virtual long long nowMicroseconds() = 0;
-  // Blocks for whole milliseconds (nothing for ms <= 0).
+  /// Blocks for whole milliseconds (nothing for ms <= 0).
   virtual void sleepMilliseconds(long ms) = 0;
-  // Blocks for microseconds (nothing for us <= 0).
+  /// Blocks for microseconds (nothing for us <= 0).
   virtual void sleepMicroseconds(long us) = 0;
 };
 
 namespace platform {
 
-// Answer of the timer-resolution calls when the system refuses the request.
+/// Answer of the timer-resolution calls when the system refuses the request.
 constexpr int TIMER_NO_CANDO = 97;
 
-// Asks for / gives back a system timer resolution of ms milliseconds.
-// 0 on success, TIMER_NO_CANDO when refused (never on Linux).
+/// Asks for / gives back a system timer resolution of ms milliseconds.
+/// 0 on success, TIMER_NO_CANDO when refused (never on Linux).
 int beginTimerResolution(unsigned int ms);
 int endTimerResolution(unsigned int ms);
 
-// Through the current time source.
+/// Through the current time source.
 long long nowMicroseconds();
 void sleepMilliseconds(long ms);
 void sleepMicroseconds(long us);
 
-// Installs a time source (not owned); null restores the system one.
+/// Installs a time source (not owned); null restores the system one.
 void setTimeSource(TimeSource *p_source);
 TimeSource &getTimeSource();
 
-// Whether a window can be opened: the X display named by DISPLAY answers. Asked
-// before the window is made, since the windowing library aborts the process when
-// it cannot reach a display.
+/// Whether a window can be opened: the X display named by DISPLAY answers. Asked
+/// before the window is made, since the windowing library aborts the process when
+/// it cannot reach a display.
 bool displayAvailable();
 
-// The system's own source: CLOCK_MONOTONIC and nanosleep.
+/// The system's own source: CLOCK_MONOTONIC and nanosleep.
 TimeSource &systemTimeSource();
 
 } // namespace platform

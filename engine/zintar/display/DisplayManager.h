@@ -12,64 +12,70 @@
 
 namespace zn {
 
-// Owns the one window and the grid of character cells drawn in it. Characters are
-// collected into one vertex array (cell backgrounds and glyphs, in call order) and
-// handed to SFML in a single draw call when the batch is flushed.
+/// Owns the one window and the grid of character cells drawn in it. Characters are
+/// collected into one vertex array (cell backgrounds and glyphs, in call order) and
+/// handed to SFML in a single draw call when the batch is flushed.
 class DisplayManager : public Manager {
 public:
+  /// The one display manager.
   static DisplayManager &getInstance();
   ~DisplayManager() override;
 
   DisplayManager(const DisplayManager &) = delete;
   DisplayManager &operator=(const DisplayManager &) = delete;
 
-  // Opens the window (unless headless) and loads the font. 0 on success, -1 on failure.
+  /// Opens the window (unless headless) and loads the font. 0 on success, -1 on failure.
   int startUp() override;
-  // Closes the window and releases what start-up made.
+  /// Closes the window and releases what start-up made.
   void shutDown() override;
 
-  // Why the last start-up failed, as a short phrase for the user ("unable to open the
-  // display"); "" when it succeeded.
+  /// Why the last start-up failed, as a short phrase for the user ("unable to open the
+  /// display"); "" when it succeeded.
   std::string getStartUpError() const;
 
-  // Draws a character at a world position in an engine colour; 0 or -1.
+  /// Draws a character at a world position in an engine colour; 0 or -1.
   int drawCh(Vector world_pos, char ch, Color color);
-  // Draws a character at a world position in any RGB colour; 0 or -1.
+  /// Draws a character at a world position in any RGB colour; 0 or -1.
   int drawCh(Vector world_pos, char ch, unsigned char r, unsigned char g, unsigned char b);
-  // Draws a string on one row, justified about the position; 0 or -1.
+  /// Draws a string on one row, justified about the position; 0 or -1.
   int drawString(Vector world_pos, std::string str, Justification just, Color color);
 
-  // Shows what was drawn this frame and clears the window; 0 or -1.
+  /// Shows what was drawn this frame and clears the window; 0 or -1.
   int swapBuffers();
 
-  // Whether neighbouring cell backgrounds on a row are joined into one quad (on by
-  // default). The picture is the same either way; the switch is there for comparisons.
+  /// Whether neighbouring cell backgrounds on a row are joined into one quad (on by
+  /// default). The picture is the same either way; the switch is there for comparisons.
   void setJoinBackgrounds(bool join);
 
-  // Number of quads waiting in the batch (backgrounds and glyphs).
+  /// Number of quads waiting in the batch (backgrounds and glyphs).
   std::size_t getPendingQuads() const;
 
-  // Hands the pending characters to the window. Anything that draws into the window
-  // directly (shapes, screens) calls this first so that it lands above them.
+  /// Hands the pending characters to the window. Anything that draws into the window
+  /// directly (shapes, screens) calls this first so that it lands above them.
   void flush();
 
+  /// Width of the window in character cells.
   int getHorizontalChars() const;
+  /// Height of the window in character cells.
   int getVerticalChars() const;
+  /// Width of the window in pixels.
   int getHorizontalPixels() const;
+  /// Height of the window in pixels.
   int getVerticalPixels() const;
 
-  // The window, or null before start-up, in headless mode and after shut-down.
+  /// The window, or null before start-up, in headless mode and after shut-down.
   sf::RenderWindow *getWindow() const;
-  // The loaded font and the glyph size characters are drawn at.
+  /// The loaded font.
   const sf::Font &getFont() const;
+  /// The glyph size, in pixels, characters are drawn at.
   unsigned int getCharacterSize() const;
-  // The colour the window is cleared to and cell backgrounds are painted with.
+  /// The colour the window is cleared to and cell backgrounds are painted with.
   sf::Color getBackgroundColor() const;
 
 private:
   DisplayManager();
 
-  // Position of the cell's top-left pixel for a world position.
+  /// Position of the cell's top-left pixel for a world position.
   Vector cellPixel(Vector world_pos) const;
   void appendQuad(float left, float top, float right, float bottom, float u1, float v1, float u2,
                   float v2, sf::Color color);
@@ -84,42 +90,44 @@ private:
   void releaseWindow();
 
   sf::Font font;
-  // Made by start-up (unless headless) and released by shut-down.
+  /// Made by start-up (unless headless) and released by shut-down.
   std::unique_ptr<sf::RenderWindow> p_window;
   int window_horizontal_pixels;
   int window_vertical_pixels;
   int window_horizontal_chars;
   int window_vertical_chars;
-  // The cell background and the text set up with the font, made with the window.
+  /// The cell background and the text set up with the font, made with the window.
   std::unique_ptr<sf::RectangleShape> p_rectangle;
   sf::Color window_background_color;
   std::unique_ptr<sf::Text> p_text;
 
   unsigned int character_size;
   std::string start_up_error;
-  // Whether the font texture holds the opaque white texel that backgrounds sample;
-  // without it backgrounds are drawn untextured in a draw call of their own.
+  /// Whether the font texture holds the opaque white texel that backgrounds sample;
+  /// without it backgrounds are drawn untextured in a draw call of their own.
   bool background_texel;
-  // The pending frame: triangles in call order, reused from frame to frame.
+  /// The pending frame: triangles in call order, reused from frame to frame.
   std::vector<sf::Vertex> batch;
-  // The background quad that later neighbours on the same row are joined into: index of
-  // its first vertex (npos when none), its band and right edge, and the first vertex of
-  // the glyph drawn after it when that glyph is still the last quad of the batch.
+  /// The background quad that later neighbours on the same row are joined into: index of
+  /// its first vertex (npos when none), its band and right edge, and the first vertex of
+  /// the glyph drawn after it when that glyph is still the last quad of the batch.
   bool join_backgrounds;
   std::size_t run_vertex;
   float run_top, run_bottom, run_right;
   std::size_t last_glyph_vertex;
-  // Glyphs of the 256 byte values, looked up in the font once.
+  /// Glyphs of the 256 byte values, looked up in the font once.
   std::array<sf::Glyph, 256> glyph_cache;
   std::array<bool, 256> glyph_cached;
 };
 
-// Cell size in pixels.
+/// Cell width in pixels.
 float charWidth();
+/// Cell height in pixels.
 float charHeight();
 
-// Converts a position in cells to pixels and back (not rounded).
+/// Converts a position in cells to pixels (not rounded).
 Vector spacesToPixels(Vector spaces);
+/// Converts a position in pixels to cells (not rounded).
 Vector pixelsToSpaces(Vector pixels);
 
 } // namespace zn

@@ -11,58 +11,59 @@
 
 namespace zn {
 
-// Turns keyboard and mouse activity into "zn-keyboard" and "zn-mouse" events
-// once per frame. Everything it reads comes through one input source: the
-// window unless another is plugged in.
+/// Turns keyboard and mouse activity into "zn-keyboard" and "zn-mouse" events
+/// once per frame. Everything it reads comes through one input source: the
+/// window unless another is plugged in.
 class InputManager : public Manager {
 public:
+  /// The one input manager.
   static InputManager &getInstance();
 
   InputManager(const InputManager &) = delete;
   InputManager &operator=(const InputManager &) = delete;
 
-  // Only keyboard and mouse events are dispatched here.
+  /// Only keyboard and mouse events are dispatched here.
   bool isValid(std::string event_name) const override;
 
-  // Turns key repeat off on the window; needs the display manager started
-  // (unless headless). 0 or -1.
+  /// Turns key repeat off on the window; needs the display manager started
+  /// (unless headless). 0 or -1.
   int startUp() override;
-  // Turns key repeat back on.
+  /// Turns key repeat back on.
   void shutDown() override;
 
-  // Delivers the source's queued input, then held buttons and held keys.
-  // Called once per frame by the game loop. In headless mode nothing is
-  // delivered, unless a source other than the window is plugged in.
+  /// Delivers the source's queued input, then held buttons and held keys.
+  /// Called once per frame by the game loop. In headless mode nothing is
+  /// delivered, unless a source other than the window is plugged in.
   void getInput();
 
-  // Holds the caller until a key is pressed: takes everything the source has
-  // queued and keeps taking, 30 microseconds apart, until a round has brought a
-  // key press. Nothing taken is delivered: releases, mouse, resizing and closing
-  // are dropped, and so is the press that ends the wait. If p_presses is given,
-  // it receives the key presses of that last round, in order. The wait also ends
-  // if the source stops being ready. 0, or -1 (nothing waited) when the source
-  // cannot deliver input at all, as a window source without a window.
+  /// Holds the caller until a key is pressed: takes everything the source has
+  /// queued and keeps taking, 30 microseconds apart, until a round has brought a
+  /// key press. Nothing taken is delivered: releases, mouse, resizing and closing
+  /// are dropped, and so is the press that ends the wait. If p_presses is given,
+  /// it receives the key presses of that last round, in order. The wait also ends
+  /// if the source stops being ready. 0, or -1 (nothing waited) when the source
+  /// cannot deliver input at all, as a window source without a window.
   int waitForKeyPress(std::vector<InputReport> *p_presses = nullptr);
 
-  // Makes the given source the one all later input is read from; null puts the
-  // window back. Returns the source it replaces.
+  /// Makes the given source the one all later input is read from; null puts the
+  /// window back. Returns the source it replaces.
   std::unique_ptr<InputSource> setInputSource(std::unique_ptr<InputSource> p_new_source);
 
-  // A keyboard event (action unset) for an SFML key event.
+  /// A keyboard event (action unset) for an SFML key event.
   EventKeyboard toEventKeyboard(const sf::Event::KeyEvent &key_event) const;
 
-  // The engine key an SFML key code becomes: its table value, or code + 97.
+  /// The engine key an SFML key code becomes: its table value, or code + 97.
   static int keyFromSFML(int sfml_code);
 
 private:
   InputManager();
 
-  // Handles one queued report; false when the window was closed.
+  /// Handles one queued report; false when the window was closed.
   bool handleReport(const InputReport &report);
   void deliverHeldButtons();
   void deliverHeldKeys();
-  // A keyboard event (action unset) for an engine key, logged with the
-  // producer's own code.
+  /// A keyboard event (action unset) for an engine key, logged with the
+  /// producer's own code.
   EventKeyboard keyboardEvent(int key, int source_code) const;
 
   std::unique_ptr<InputSource> p_source;

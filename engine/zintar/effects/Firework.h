@@ -4,11 +4,13 @@
 
 namespace zn {
 
-// A particle that falls under a small constant acceleration and leaves a trail of smaller,
-// stationary particles. It is registered for step events twice, so it ages by two and leaves
-// two trail particles per step.
+/// A particle that falls under a small constant acceleration and leaves a trail of smaller,
+/// stationary particles. It is registered for step events twice, so it ages by two and leaves
+/// two trail particles per step.
 class Firework : public Particle {
 public:
+  /// A firework of this size in pixels, age (counted down by two per step), opacity
+  /// and colour.
   Firework(float size, int age, unsigned char opacity, unsigned char r, unsigned char g,
            unsigned char b);
   ~Firework() override;
@@ -20,7 +22,7 @@ private:
   unsigned char g;
   unsigned char b;
   unsigned char opacity;
-  int age; // the age at creation; trail particles live a quarter of it
+  int age; ///< the age at creation; trail particles live a quarter of it
   float size;
 };
 

@@ -8,52 +8,57 @@
 
 namespace zn {
 
+/// The port a server listens on and a client connects to when none is given.
 inline const std::string DEFAULT_PORT = "9876";
 
-// The address a server listens on when no setting names another.
+/// The address a server listens on when no setting names another.
 inline const std::string DEFAULT_NETWORK_ADDRESS = "127.0.0.1";
 
-// The largest message accepted, size field included. A larger size prefix is
-// refused and its connection closed: the stream cannot be trusted after it.
-// A message is only seen whole once all of it waits in the connection's receive
-// buffer, so the limit stays well below the system's default buffer size.
+/// The largest message accepted, size field included. A larger size prefix is
+/// refused and its connection closed: the stream cannot be trusted after it.
+/// A message is only seen whole once all of it waits in the connection's receive
+/// buffer, so the limit stays well below the system's default buffer size.
 inline constexpr int MAX_MESSAGE_SIZE = 64 * 1024;
 
-// Size of the field that starts every message: a 32-bit signed integer in the
-// machine's byte order giving the message's whole length, the field included.
+/// Size of the field that starts every message: a 32-bit signed integer in the
+/// machine's byte order giving the message's whole length, the field included.
 inline constexpr int MESSAGE_HEADER_SIZE = 4;
 
-// Default and range of the net_send_queue_limit setting (bytes): at least one
-// message of the largest size must fit. A value outside is taken as the default.
+/// Default of the net_send_queue_limit setting (bytes): at least one message of the
+/// largest size must fit. A value outside the range is taken as the default.
 inline constexpr int DEFAULT_SEND_QUEUE_LIMIT = 1024 * 1024;
+/// Smallest net_send_queue_limit accepted.
 inline constexpr int MIN_SEND_QUEUE_LIMIT = MAX_MESSAGE_SIZE;
+/// Largest net_send_queue_limit accepted.
 inline constexpr int MAX_SEND_QUEUE_LIMIT = 1024 * 1024 * 1024;
 
-// Default and range of the net_message_timeout setting (milliseconds): how long
-// an incoming message may stay incomplete before its connection is dropped.
+/// Default of the net_message_timeout setting (milliseconds): how long an incoming
+/// message may stay incomplete before its connection is dropped.
 inline constexpr int DEFAULT_MESSAGE_TIMEOUT = 5000;
+/// Smallest net_message_timeout accepted.
 inline constexpr int MIN_MESSAGE_TIMEOUT = 1;
+/// Largest net_message_timeout accepted.
 inline constexpr int MAX_MESSAGE_TIMEOUT = 600000;
 
-// TCP service of the engine: a non-blocking listening socket, a table of
-// connections with an upper limit, and network events for new connections,
-// closed connections and complete length-prefixed messages.
-//
-// Sending never waits: messages go into a queue per connection, and the queue
-// is written out with non-blocking writes whenever the socket takes more.
+/// TCP service of the engine: a non-blocking listening socket, a table of
+/// connections with an upper limit, and network events for new connections,
+/// closed connections and complete length-prefixed messages.
+///
+/// Sending never waits: messages go into a queue per connection, and the queue
+/// is written out with non-blocking writes whenever the socket takes more.
 class NetworkManager : public Manager {
 private:
-  // One connected socket and what is kept for it.
+  /// One connected socket and what is kept for it.
   struct Connection {
     int fd = -1;
-    std::string outgoing;           // framed messages not yet taken by the socket
-    std::size_t outgoing_start = 0; // bytes at the front of outgoing already written
-    long long partial_since = -1;   // when an incomplete message was first seen (us), or -1
+    std::string outgoing;           ///< framed messages not yet taken by the socket
+    std::size_t outgoing_start = 0; ///< bytes at the front of outgoing already written
+    long long partial_since = -1;   ///< when an incomplete message was first seen (us), or -1
   };
 
-  int sock;                          // listening socket, -1 when not a server
-  std::vector<Connection> sock_list; // connections; the position is the sock_index
-  int max_sockets;                   // most connections kept at once
+  int sock;                          ///< listening socket, -1 when not a server
+  std::vector<Connection> sock_list; ///< connections; the position is the sock_index
+  int max_sockets;                   ///< most connections kept at once
 
   NetworkManager();
   bool isConnected(int sock_index) const;
@@ -63,80 +68,87 @@ private:
   bool closeIfStalled(int sock_index, const char *caller);
 
 public:
+  /// The one network manager.
   static NetworkManager &getInstance();
   NetworkManager(const NetworkManager &) = delete;
   NetworkManager &operator=(const NetworkManager &) = delete;
   ~NetworkManager() override;
 
+  /// Dispatches the network event and the keyboard, mouse and custom network events.
   bool isValid(std::string event_name) const override;
 
-  // Starts the socket layer: 0, or 1 on failure.
+  /// Starts the socket layer: 0, or 1 on failure.
   int startUp() override;
-  // Closes every connection (each with its CLOSE event); the listening socket stays.
+  /// Closes every connection (each with its CLOSE event); the listening socket stays.
   void shutDown() override;
 
+  /// Whether a listening socket is open.
   bool isServer() const;
+  /// Connections open now.
   int getNumConnections() const;
+  ///@{
+  /// Most connections held at once (1 by default); further ones are refused.
   void setMaxSockets(int new_max_sockets);
   int getMaxSockets() const;
+  ///@}
 
-  // Takes at most one waiting connection: its index, -1 when none was taken,
-  // -2 on error.
+  /// Takes at most one waiting connection: its index, -1 when none was taken,
+  /// -2 on error.
   int accept();
 
-  // Bytes waiting on a connection, or -1.
+  /// Bytes waiting on a connection, or -1.
   int isData(int sock_index) const;
 
-  // First writes what the socket takes of the connection's send queue, then
-  // looks for a complete message: 1 when a DATA event was sent for one, 0 when
-  // nothing is complete (or the index is not usable), -1 when the connection
-  // failed or was closed for a size field that cannot frame a message (below
-  // its own four bytes or above MAX_MESSAGE_SIZE) or for a message left
-  // incomplete past the net_message_timeout setting.
+  /// First writes what the socket takes of the connection's send queue, then
+  /// looks for a complete message: 1 when a DATA event was sent for one, 0 when
+  /// nothing is complete (or the index is not usable), -1 when the connection
+  /// failed or was closed for a size field that cannot frame a message (below
+  /// its own four bytes or above MAX_MESSAGE_SIZE) or for a message left
+  /// incomplete past the net_message_timeout setting.
   int genDataEvents(int sock_index);
 
-  // Writes what the sockets take at once of every send queue, for programs
-  // without a game loop (the loop's network pass does it through
-  // genDataEvents). A connection that fails is closed with its CLOSE event.
-  // Returns the bytes still queued on all connections.
+  /// Writes what the sockets take at once of every send queue, for programs
+  /// without a game loop (the loop's network pass does it through
+  /// genDataEvents). A connection that fails is closed with its CLOSE event.
+  /// Returns the bytes still queued on all connections.
   int flush();
 
-  // Bytes of a connection's send queue not yet taken by its socket, or -1.
+  /// Bytes of a connection's send queue not yet taken by its socket, or -1.
   int getQueuedBytes(int sock_index) const;
 
-  // Closes one connection, sending CLOSE while its entry is still in the table.
-  // What the socket takes at once of its send queue goes out first; the rest
-  // is dropped with a warning.
+  /// Closes one connection, sending CLOSE while its entry is still in the table.
+  /// What the socket takes at once of its send queue goes out first; the rest
+  /// is dropped with a warning.
   void close(int sock_index);
 
-  // Opens the listening socket on a port ("0" picks a free one) on the address
-  // of the `network_address` setting, or 127.0.0.1. 0, or -1 on failure.
+  /// Opens the listening socket on a port ("0" picks a free one) on the address
+  /// of the `network_address` setting, or 127.0.0.1. 0, or -1 on failure.
   int setServer(const std::string &port = DEFAULT_PORT);
-  // The port the server listens on, or -1 when not a server.
+  /// The port the server listens on, or -1 when not a server.
   int getServerPort() const;
-  // Closes the listening socket; connections stay.
+  /// Closes the listening socket; connections stay.
   void closeServer();
 
-  // Connects to a server and adds the connection with a CONNECT event: the
-  // new index, or -1 on failure or at the connection limit.
+  /// Connects to a server and adds the connection with a CONNECT event: the
+  /// new index, or -1 on failure or at the connection limit.
   int connect(const std::string &host, const std::string &port = DEFAULT_PORT);
 
-  // Frames one message with its size and puts it in the connection's send
-  // queue, writing what the socket takes at once; never waits. The bytes
-  // queued (payload plus size field), or -1 when the connection is not there,
-  // the payload is too long, the connection failed, or the queue would pass
-  // the net_send_queue_limit setting: then the connection is closed with its
-  // CLOSE event and a warning.
+  /// Frames one message with its size and puts it in the connection's send
+  /// queue, writing what the socket takes at once; never waits. The bytes
+  /// queued (payload plus size field), or -1 when the connection is not there,
+  /// the payload is too long, the connection failed, or the queue would pass
+  /// the net_send_queue_limit setting: then the connection is closed with its
+  /// CLOSE event and a warning.
   int send(int sock_index, const std::string &payload);
 
-  // Reads one complete message off a connection into payload (the size field
-  // removed): the message's whole size, 0 when no complete message is waiting,
-  // -1 on error. A size field that cannot be a message, or a message left
-  // incomplete past the net_message_timeout setting, closes the connection.
+  /// Reads one complete message off a connection into payload (the size field
+  /// removed): the message's whole size, 0 when no complete message is waiting,
+  /// -1 on error. A size field that cannot be a message, or a message left
+  /// incomplete past the net_message_timeout setting, closes the connection.
   int receive(int sock_index, std::string &payload);
 };
 
-// Writes the system's text for a socket error code to the log.
+/// Writes the system's text for a socket error code to the log.
 void reportSocketError(int code);
 
 } // namespace zn

@@ -12,20 +12,21 @@ namespace zn {
 
 class Object;
 
-// Runs the path searches a little at a time within the frame's budget and
-// reports each search that ends to its object with a path event.
+/// Runs the path searches a little at a time within the frame's budget and
+/// reports each search that ends to its object with a path event.
 class PathManager : public Manager {
 private:
-  std::vector<PathFind *> path_finds; // running searches, not owned, in order of registration
-  int min_cycle_time;                 // least milliseconds given to searching in a frame
-  // Changes whenever the world may have changed under the searches: at every
-  // cycle (the frame has run since) and after every report (handlers run).
+  std::vector<PathFind *> path_finds; ///< running searches, not owned, in order of registration
+  int min_cycle_time;                 ///< least milliseconds given to searching in a frame
+  /// Changes whenever the world may have changed under the searches: at every
+  /// cycle (the frame has run since) and after every report (handlers run).
   std::uint64_t world_generation;
 
   PathManager();
   int startSearch(Object *p_object, PathCell goal, Object *p_target);
 
 public:
+  /// The one path manager.
   static PathManager &getInstance();
   PathManager(const PathManager &) = delete;
   PathManager &operator=(const PathManager &) = delete;
@@ -33,29 +34,33 @@ public:
   int startUp() override;
   void shutDown() override;
 
-  // Advances the searches for at most budget milliseconds (never less than
-  // the minimum cycle time), reporting those that end.
+  /// Advances the searches for at most budget milliseconds (never less than
+  /// the minimum cycle time), reporting those that end.
   void cycle(int budget);
 
-  // Registers a search (again and again if asked); its object should own it
-  // through Object::setPathFind. -1 for a null pointer.
+  /// Registers a search (again and again if asked); its object should own it
+  /// through Object::setPathFind. -1 for a null pointer.
   int addPathFind(PathFind *p_path_find);
 
-  // Removes every occurrence of the search; -1 for null or one not registered.
+  /// Removes every occurrence of the search; -1 for null or one not registered.
   int removePathFind(PathFind *p_path_find);
 
-  // Starts a search that takes the object to a position, or to another object.
-  // The start is the cell nearest the object's position, the goal the cell
-  // nearest the position (or the target's). Any search the object already had
-  // is dropped. The object keeps its speed while it waits, and follows the path
-  // once found at whatever speed it has. 0, or -1 (null object, not started).
+  ///@{
+  /// Starts a search that takes the object to a position, or to another object.
+  /// The start is the cell nearest the object's position, the goal the cell
+  /// nearest the position (or the target's). Any search the object already had
+  /// is dropped. The object keeps its speed while it waits, and follows the path
+  /// once found at whatever speed it has. 0, or -1 (null object, not started).
   int moveTo(Object *p_object, Vector where);
   int moveTo(Object *p_object, Object *p_target);
+  ///@}
 
+  /// Searches registered now.
   int getNumPathFinds() const;
+  /// Milliseconds every cycle gets at least: a tenth of the frame time at start-up.
   int getMinCycleTime() const;
 
-  // The cell whose centre is nearest a world position.
+  /// The cell whose centre is nearest a world position.
   static PathCell toCell(Vector where);
 };
 

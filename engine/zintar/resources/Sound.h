@@ -6,9 +6,9 @@
 
 namespace zn {
 
-// A sound effect held in memory, played on one voice. Without an audio device it holds
-// no SFML audio object at all: it is loaded (the file is checked) and labelled as usual,
-// and playing, stopping and pausing it do nothing.
+/// A sound effect held in memory, played on one voice. Without an audio device it holds
+/// no SFML audio object at all: it is loaded (the file is checked) and labelled as usual,
+/// and playing, stopping and pausing it do nothing.
 class Sound {
 public:
   Sound();
@@ -17,21 +17,26 @@ public:
   Sound(const Sound &) = delete;
   Sound &operator=(const Sound &) = delete;
 
-  // Loads the whole file; 0 on success, -1 on failure (no message). Without an audio
-  // device the file is decoded all the same, so a missing or broken file still fails,
-  // but the samples are not kept.
+  /// Loads the whole file; 0 on success, -1 on failure (no message). Without an audio
+  /// device the file is decoded all the same, so a missing or broken file still fails,
+  /// but the samples are not kept.
   int loadSound(std::string filename);
+  ///@{
+  /// The name the resource manager finds the sound by.
   void setLabel(std::string new_label);
   std::string getLabel() const;
-  // Starts the voice from the beginning (or from where it was paused).
+  ///@}
+  /// Starts the voice from the beginning (or from where it was paused).
   void play(bool loop = false);
+  /// Stops the voice; the next play starts from the beginning.
   void stop();
+  /// Pauses the voice where it is.
   void pause();
-  // Whether the voice is playing, paused or stopped (always stopped when silent).
+  /// Whether the voice is playing, paused or stopped (always stopped when silent).
   sf::SoundSource::Status getStatus() const;
 
 private:
-  // Declared in this order so that the voice goes before its samples.
+  /// Declared in this order so that the voice goes before its samples.
   std::unique_ptr<sf::SoundBuffer> p_sound_buffer;
   std::unique_ptr<sf::Sound> p_sound;
   std::string label;

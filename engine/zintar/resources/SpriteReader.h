@@ -12,39 +12,42 @@
 
 namespace zn {
 
-// Largest frame count, width and height a sprite file may ask for; anything above is
-// refused before memory is allocated for it.
+/// Largest frame count a sprite file may ask for; anything above is refused before
+/// memory is allocated for it.
 const int MAX_SPRITE_FRAMES = 1000;
+/// Largest frame width a sprite file may ask for.
 const int MAX_SPRITE_WIDTH = 1000;
+/// Largest frame height a sprite file may ask for.
 const int MAX_SPRITE_HEIGHT = 1000;
-// Largest sprite a file may describe, as frames x width x height characters.
+/// Largest sprite a file may describe, as frames x width x height characters.
 const long long MAX_SPRITE_CHARACTERS = 4000000;
-// Longest line the sprite reader accepts.
+/// Longest line the sprite reader accepts.
 const std::size_t MAX_SPRITE_LINE_LENGTH = 65536;
-// Most lines a HEADER or FOOTER section may hold, and most BODY lines beyond those the
-// header's sizes allow that are read (to be reported) before the reader stops.
+/// Most lines a HEADER or FOOTER section may hold, and most BODY lines beyond those the
+/// header's sizes allow that are read (to be reported) before the reader stops.
 const int MAX_SPRITE_SECTION_LINES = 64;
 
-// Reads one sprite file from a stream, line by line, and stops as soon as the file
-// cannot be a valid sprite: no section is held in memory beyond what the header allows.
-// Every problem is written to the log; lines are named by their number in the file.
+/// Reads one sprite file from a stream, line by line, and stops as soon as the file
+/// cannot be a valid sprite: no section is held in memory beyond what the header allows.
+/// Every problem is written to the log; lines are named by their number in the file.
 class SpriteReader {
 public:
+  /// A reader of the stream, which must outlive it.
   explicit SpriteReader(std::istream &in);
 
-  // Reads HEADER, BODY and FOOTER; the new sprite (without label), or null after the
-  // messages of whatever was wrong with the file.
+  /// Reads HEADER, BODY and FOOTER; the new sprite (without label), or null after the
+  /// messages of whatever was wrong with the file.
   std::unique_ptr<Sprite> readSprite();
 
 private:
   using LineList = std::list<std::string>;
 
-  // The BODY lines kept in one block of text: line i is text[start(i), ends[i]).
+  /// The BODY lines kept in one block of text: line i is text[start(i), ends[i]).
   struct BodyLines {
     std::string text;
     std::vector<std::size_t> ends;
-    std::size_t next = 0; // first line not yet taken by a frame
-    bool cut = false;     // reading stopped before the closing tag
+    std::size_t next = 0; ///< first line not yet taken by a frame
+    bool cut = false;     ///< reading stopped before the closing tag
 
     std::size_t count() const { return ends.size(); }
     bool exhausted() const { return next >= ends.size(); }
@@ -53,7 +56,7 @@ private:
     std::string take() { return line(next++); }
   };
 
-  // The header's values, as read from its key lines.
+  /// The header's values, as read from its key lines.
   struct Header {
     int frames = 0;
     int width = 0;
@@ -81,7 +84,7 @@ private:
 
   std::istream &in;
   int line_count;
-  // Set once a line was too long: the rest of the stream is not read.
+  /// Set once a line was too long: the rest of the stream is not read.
   bool stopped;
 };
 

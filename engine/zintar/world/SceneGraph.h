@@ -10,41 +10,56 @@ namespace zn {
 class Object;
 enum Solidness : int;
 
-// Lowest and highest drawing layer.
+/// Lowest drawing layer, drawn first.
 constexpr int MIN_ALTITUDE = 0;
+/// Highest drawing layer, drawn last.
 constexpr int MAX_ALTITUDE = 4;
 
-// The world's index of its objects: every active one, the solid ones, the visible
-// ones by altitude, the inactive ones, and the active ones by type name. Object
-// setters call the update operations before they change the attribute, so the
-// lists always match the objects.
+/// The world's index of its objects: every active one, the solid ones, the visible
+/// ones by altitude, the inactive ones, and the active ones by type name. Object
+/// setters call the update operations before they change the attribute, so the
+/// lists always match the objects.
 class SceneGraph {
 public:
+  /// An empty index.
   SceneGraph();
 
-  // Empties the type map; always 0.
+  /// Empties the type map; always 0.
   int startUp();
 
-  // 0, or -1 when a list refuses (the lists of earlier steps keep the object).
+  /// Puts the object into the lists that match its attributes: 0, or -1 for null or when
+  /// a list refuses (the lists of earlier steps keep the object).
   int insertObject(Object *p_o);
+  /// Takes the object out of every list: 0, or -1 (logged) for null or when it was
+  /// missing from a list.
   int removeObject(Object *p_o);
 
+  /// Copy of the active objects.
   ObjectList activeObjects() const;
+  /// Copy of the inactive objects.
   ObjectList inactiveObjects() const;
-  // Every active solid object; the world's collision query walks it in place.
+  /// Every active solid object; the world's collision query walks it in place.
   const ObjectList &solidObjects() const;
-  // Copy of the visible objects at one altitude; empty (with a warning) out of range.
+  /// Copy of the visible objects at one altitude; empty (with a warning) out of range.
   ObjectList visibleObjects(int altitude) const;
-  // Copy of the active objects of one type; empty for a type never seen.
+  /// Copy of the active objects of one type; empty for a type never seen.
   ObjectList objectsOfType(const std::string &type) const;
 
-  // Called by the object's setters while the object still has its old value.
+  // Called by the object's setters while the object still has its old value; each
+  // returns 0, or -1 (logged) for null or when a list refuses.
+
+  /// Moves the object between the active and the inactive lists.
   int updateActive(Object *p_o, bool new_active);
+  /// Adds the object to, or takes it from, the visible list of its altitude.
   int updateVisible(Object *p_o, bool new_visible);
+  /// Moves a visible object to the visible list of the new altitude (refused out of range).
   int updateAltitude(Object *p_o, int new_altitude);
+  /// Adds the object to, or takes it from, the solid list.
   int updateSolidness(Object *p_o, Solidness new_solidness);
+  /// Moves the object to the list of its new type.
   int updateType(Object *p_o, std::string new_type);
 
+  /// Forgets the lists by type (used when the world starts over).
   void clearTypeMap();
 
 private:
