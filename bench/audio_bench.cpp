@@ -3,10 +3,13 @@
 // the game makes no audio objects, so it should cost no more than with one; the figure to
 // watch is the ratio no-device / null-device (target: at most 1.5).
 //
-// Each run has a private Xvfb server; keys go in with xdotool. Run it from the run/ folder
+// Each run has a private Xvfb server; keys go in through XTest. Run it from the run/ folder
 // (where zn-config.txt and zn-font.ttf are, with the asset folders beside it):
 //   cd run && ../build/audio_bench [seconds of play, default 20] [torv binary]
 // The games' logs and error streams are kept in a temporary folder named in the output.
+
+#include "support/PrivateXvfb.h"
+#include "support/XInput.h"
 
 #include <chrono>
 #include <cstdio>
@@ -37,49 +40,12 @@ void pause(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// A private X server; stopped on destruction.
-class Display {
-public:
-  Display() {
-    int fds[2];
-    if (pipe(fds) != 0)
-      return;
-    pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-             "tcp", "-noreset", static_cast<char *>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    display_fd = fds[0];
-    char buffer[32] = {};
-    if (read(display_fd, buffer, sizeof(buffer) - 1) > 0)
-      name = ":" + std::to_string(std::atoi(buffer));
-  }
-  ~Display() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-    if (display_fd >= 0)
-      close(display_fd);
-  }
-  int shell(const std::string &command) const {
-    return std::system(("export DISPLAY=" + name + "; " + command).c_str());
-  }
-  void key(const std::string &key, int hold_ms) const {
-    shell("xdotool keydown " + key);
-    pause(hold_ms);
-    shell("xdotool keyup " + key);
-  }
-  std::string name;
-
-private:
-  pid_t pid = -1;
-  int display_fd = -1;
-};
+// Holds the key down for the time, then lets it go.
+void press(zn_test::XInput &input, const std::string &key, int hold_ms) {
+  input.keyDown(key);
+  pause(hold_ms);
+  input.keyUp(key);
+}
 
 // User plus system CPU time of a running process, in seconds; -1 when unreadable.
 double cpuSeconds(pid_t pid) {
@@ -111,8 +77,8 @@ struct Result {
 Result play(const std::string &binary, const std::string &drivers, const std::string &dir,
             double seconds) {
   Result result;
-  Display display;
-  if (display.name.empty()) {
+  zn_test::PrivateXvfb display("1280x1024x24");
+  if (display.name().empty()) {
     std::fprintf(stderr, "Xvfb did not start\n");
     return result;
   }
@@ -120,7 +86,7 @@ Result play(const std::string &binary, const std::string &drivers, const std::st
   const std::string err_path = dir + "/torv-" + drivers + ".err";
   const pid_t game = fork();
   if (game == 0) {
-    setenv("DISPLAY", display.name.c_str(), 1);
+    setenv("DISPLAY", display.name().c_str(), 1);
     setenv("ZINTAR_LOG", log_path.c_str(), 1);
     setenv("ALSOFT_DRIVERS", drivers.c_str(), 1);
     unsetenv("ALSOFT_CONF");
@@ -137,8 +103,8 @@ Result play(const std::string &binary, const std::string &drivers, const std::st
   while (!(gone = exited(status)) && Clock::now() < ready_by &&
          readFile(log_path).find("Pause enabled") == std::string::npos)
     pause(100);
-  const std::string window_file = dir + "/window-" + drivers + ".txt";
-  if (gone || display.shell("xdotool search --sync --name Torv > " + window_file) != 0) {
+  zn_test::XInput input(display.name());
+  if (gone || !input.focusNamed("Torv") || !input.movePointer(600, 375)) {
     std::fprintf(stderr, "the game did not come up; see %s\n", log_path.c_str());
     if (!gone) {
       kill(game, SIGKILL);
@@ -146,24 +112,21 @@ Result play(const std::string &binary, const std::string &drivers, const std::st
     }
     return result;
   }
-  const std::string window = std::to_string(std::atol(readFile(window_file).c_str()));
-  display.shell("xdotool windowfocus --sync " + window + " && xdotool mousemove --window " +
-                window + " 600 375");
 
-  display.key("p", 300);
+  press(input, "p", 300);
   const double cpu_start = cpuSeconds(game);
   const auto start = Clock::now();
   // A stroke, a few steps one way, a stroke, the steps back: the knight stays in the first
   // room, striking, while the music plays.
   for (int i = 0; std::chrono::duration<double>(Clock::now() - start).count() < seconds; i++) {
-    display.key("space", 80);
+    press(input, "space", 80);
     pause(300);
-    display.key(i % 2 == 0 ? "d" : "a", 400);
+    press(input, i % 2 == 0 ? "d" : "a", 400);
     pause(200);
   }
   result.cpu = cpuSeconds(game) - cpu_start;
   result.wall = std::chrono::duration<double>(Clock::now() - start).count();
-  display.key("q", 200);
+  press(input, "q", 200);
   const auto quit_by = Clock::now() + std::chrono::seconds(15);
   while (!(gone = exited(status)) && Clock::now() < quit_by)
     pause(100);

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "support/CoreTestSupport.h"
-#include "support/Game2Play.h"
+#include "support/PrivateXvfb.h"
 #include "support/TestPaths.h"
 #include "support/WindowCapture.h"
 #include <zintar/core/Config.h>
@@ -91,7 +91,7 @@ void runLargestWindow() {
 // The window lives in a child process: the X server is stopped only after every
 // connection to it is gone, so the end of the server is no error.
 TEST(SerialLargestWindow, RunsFramesAndDrawsIntoTheFarCorner) {
-  zn_test::Game2Display display("8192x8192x24");
+  zn_test::PrivateXvfb display("8192x8192x24");
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
   setenv("DISPLAY", display.name().c_str(), 1);
   ::testing::FLAGS_gtest_death_test_style = "fast";

@@ -14,7 +14,7 @@
 #include "RoomRegistry.h"
 #include "Skull.h"
 #include "Weapon.h"
-#include "support/Game2Sprites.h"
+#include "support/BlockSprite.h"
 #include "support/GameHarness.h"
 #include <zintar/core/EventCollision.h>
 #include <zintar/core/GameManager.h>

@@ -7,7 +7,7 @@
 #include "GameTestObjects.h"
 #include "SwordGuy.h"
 #include "Weapon.h"
-#include "support/Game2Sprites.h"
+#include "support/BlockSprite.h"
 #include "support/GameHarness.h"
 #include <zintar/core/Geometry.h>
 #include <zintar/world/WorldManager.h>

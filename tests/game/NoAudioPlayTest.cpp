@@ -2,20 +2,16 @@
 // that does not exist): the game must play and quit as usual, write the one warning to its
 // log and keep its error stream nearly empty, however many sounds it asks for.
 
-#include "support/Game2Play.h"
-#include "support/TestPaths.h"
+#include "support/GameProcess.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 using zn_test::waitSeconds;
 
@@ -32,35 +28,17 @@ int countOf(const std::string &text, const std::string &needle) {
   return count;
 }
 
-// Starts the game with its standard error going to a file: the launcher's fork inherits
-// whatever this process's standard error is at that moment, so it is pointed at the file
-// for the launch only.
-std::unique_ptr<zn_test::Game2Process> launchWithErrorsTo(const zn_test::Game2Display &display,
-                                                          const std::string &path) {
-  std::fflush(stderr);
-  const int saved = dup(STDERR_FILENO);
-  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (file >= 0) {
-    dup2(file, STDERR_FILENO);
-    close(file);
-  }
-  auto p_game = std::make_unique<zn_test::Game2Process>(display);
-  dup2(saved, STDERR_FILENO);
-  close(saved);
-  return p_game;
-}
-
 } // namespace
 
 TEST(SerialNoAudio, PlaysStrikesAndQuitsQuietly) {
+  zn_test::PrivateXvfb display;
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  zn_test::GameOptions options;
+  options.display = display.name();
   // Named in the environment, the driver list wins over the wave driver of the launcher's
   // OpenAL configuration.
-  setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
-  zn_test::Game2Display display;
-  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-  const std::string errors_path = zn_test::makeTempDir() + "/torv.err";
-  auto p_game = launchWithErrorsTo(display, errors_path);
-  zn_test::Game2Process &game = *p_game;
+  options.environment["ALSOFT_DRIVERS"] = "no-such-driver";
+  zn_test::GameProcess game(options);
   ASSERT_TRUE(game.launched());
   ASSERT_TRUE(waitSeconds([&] { return game.logHas("Pause enabled") || game.exited(); }, 30))
       << game.log();
@@ -89,7 +67,7 @@ TEST(SerialNoAudio, PlaysStrikesAndQuitsQuietly) {
   EXPECT_TRUE(WIFEXITED(game.exitStatus()));
   EXPECT_EQ(WEXITSTATUS(game.exitStatus()), 0);
 
-  const std::string errors = zn_test::readFile(errors_path);
+  const std::string errors = game.errors();
   EXPECT_LE(countOf(errors, "\n"), 3) << errors;
   EXPECT_LE(errors.size(), 1000u) << errors;
 

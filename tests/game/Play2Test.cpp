@@ -3,8 +3,11 @@
 // until the enemies take the last life. The log must show enemies by
 // floor and the end of the game; the screen must show the head-up display.
 
-#include "support/Game2Play.h"
+#include "support/GameProcess.h"
+#include "support/PpmImage.h"
 #include "support/TestPaths.h"
+#include "support/Wait.h"
+#include "support/WaveFile.h"
 
 #include <gtest/gtest.h>
 
@@ -69,9 +72,9 @@ std::vector<FloorSpawns> spawnsByFloor(const std::string &log) {
 } // namespace
 
 TEST(SerialPlay2, RoomsEnemiesHudAndTheEndOfTheLastLife) {
-  zn_test::Game2Display display;
+  zn_test::PrivateXvfb display;
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-  zn_test::Game2Process game(display);
+  zn_test::GameProcess game(display);
   ASSERT_TRUE(game.launched());
   ASSERT_TRUE(waitSeconds([&] { return game.logHas("Pause enabled") || game.exited(); }, 30))
       << game.log();
@@ -99,7 +102,7 @@ TEST(SerialPlay2, RoomsEnemiesHudAndTheEndOfTheLastLife) {
   const std::string artifacts = zn_test::binaryDir() + "/artifacts";
   mkdir(artifacts.c_str(), 0755);
   display.shell("convert " + shot + " " + artifacts + "/torv-play2-hud.png");
-  zn_test::Game2Image image;
+  zn_test::PpmImage image;
   ASSERT_TRUE(image.read(shot));
   ASSERT_EQ(image.width, 1200); // 100 x 30 cells of 12 x 25 pixels
   ASSERT_EQ(image.height, 750);
@@ -123,7 +126,7 @@ TEST(SerialPlay2, RoomsEnemiesHudAndTheEndOfTheLastLife) {
   // when no bat is in sight.
   const std::string look = game.dir() + "/look.ppm";
   auto batNearby = [&] {
-    zn_test::Game2Image view;
+    zn_test::PpmImage view;
     if (!game.screenshot(look) || !view.read(look)) {
       return false;
     }
@@ -216,5 +219,5 @@ TEST(SerialPlay2, RoomsEnemiesHudAndTheEndOfTheLastLife) {
   }
 
   // The music, the sword and the enemies' deaths reached the wave file.
-  EXPECT_GT(zn_test::game2WavePeak(game.wavePath()), 0.01) << game.wavePath();
+  EXPECT_GT(zn_test::wavePeak(game.wavePath()), 0.01) << game.wavePath();
 }

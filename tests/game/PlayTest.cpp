@@ -2,9 +2,11 @@
 // copy of the run folder, with real key presses, OpenAL writing to a wave file, and a
 // screenshot of the screen while playing kept in build/artifacts/.
 
-#include "support/Game2Play.h"
+#include "support/GameProcess.h"
+#include "support/PpmImage.h"
 #include "support/TestPaths.h"
 #include "support/Wait.h"
+#include "support/WaveFile.h"
 
 #include <gtest/gtest.h>
 
@@ -28,20 +30,14 @@ std::string spriteColor(const std::string &path) {
   return "white";
 }
 
-void press(zn_test::Game2Process &game, const std::string &key, int hold_ms) {
-  game.keyDown(key);
-  std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
-  game.keyUp(key);
-}
-
 } // namespace
 
 TEST(SerialPlay, WalkIntoTheSecondRoomAndQuit) {
   const std::string binary = zn_test::binaryDir() + "/torv";
   ASSERT_EQ(access(binary.c_str(), X_OK), 0) << binary;
-  zn_test::Game2Display display("1280x1024x24");
+  zn_test::PrivateXvfb display("1280x1024x24");
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-  zn_test::Game2Process game(display);
+  zn_test::GameProcess game(display);
   ASSERT_TRUE(game.launched());
 
   // The splash ends by itself; then the start screen is put up.
@@ -51,7 +47,7 @@ TEST(SerialPlay, WalkIntoTheSecondRoomAndQuit) {
   ASSERT_FALSE(game.exited()) << game.log();
   ASSERT_TRUE(game.focusWindow());
 
-  press(game, "p", 300);
+  ASSERT_TRUE(game.press("p", 300));
   game.keyDown("d");
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
 
@@ -66,7 +62,7 @@ TEST(SerialPlay, WalkIntoTheSecondRoomAndQuit) {
       zn_test::waitSeconds([&] { return game.logHas("floor count 1") || game.exited(); }, 30);
   game.keyUp("d");
   EXPECT_TRUE(changed && game.logHas("floor count 1")) << game.log();
-  press(game, "q", 200);
+  ASSERT_TRUE(game.press("q", 200));
   ASSERT_TRUE(zn_test::waitSeconds([&] { return game.exited(); }, 15)) << "Q did not end the game";
   ASSERT_TRUE(WIFEXITED(game.exitStatus()));
   EXPECT_EQ(WEXITSTATUS(game.exitStatus()), 0) << game.log();
@@ -78,7 +74,7 @@ TEST(SerialPlay, WalkIntoTheSecondRoomAndQuit) {
 
   // The picture: the room fills the world, the knight stands in it, and the head-up
   // display shows its blue, red and green labels on top and the yellow lives below.
-  zn_test::Game2Image image;
+  zn_test::PpmImage image;
   ASSERT_TRUE(image.read(shot));
   // The picture is the window alone: 100 x 30 cells of 12 x 25 pixels.
   ASSERT_EQ(image.width, 1200);
@@ -100,7 +96,7 @@ TEST(SerialPlay, WalkIntoTheSecondRoomAndQuit) {
   EXPECT_GT(named("yellow", 0, 27, 34, 30), 10) << "lives";
 
   // The music (and the sounds) reached the wave file.
-  const double peak = zn_test::game2WavePeak(game.wavePath());
+  const double peak = zn_test::wavePeak(game.wavePath());
   EXPECT_GT(peak, 0.01) << "wave file " << game.wavePath();
 
   // The screenshot is kept as a PNG among the artifacts; the large raw files go.

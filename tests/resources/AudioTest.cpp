@@ -13,6 +13,7 @@
 
 #include "support/TestPaths.h"
 #include "support/Wait.h"
+#include "support/WaveFile.h"
 
 using namespace zn;
 using zn_test::makeTempDir;
@@ -48,19 +49,9 @@ std::string toneWav(double seconds, int rate = 22050) {
   return wav;
 }
 
-// Number of 16-bit samples louder than a quarter of full scale in the data of a WAV file.
-int loudSamples(const std::string &wav) {
-  std::size_t data = wav.find("data");
-  if (data == std::string::npos)
-    return 0;
-  int loud = 0;
-  for (std::size_t i = data + 8; i + 1 < wav.size(); i += 2) {
-    int16_t sample = static_cast<int16_t>(static_cast<uint8_t>(wav[i]) |
-                                          (static_cast<uint8_t>(wav[i + 1]) << 8));
-    if (std::abs(sample) > 8000)
-      loud++;
-  }
-  return loud;
+// Number of samples of the output louder than a quarter of full scale (8000 of 32768).
+int loudSamples(const std::string &path) {
+  return zn_test::loudWaveSamples(path, 8000 / 32768.0);
 }
 
 class Audio : public ::testing::Test {
@@ -105,12 +96,12 @@ TEST_F(Audio, SoundPlaysToTheOutput) {
   EXPECT_EQ("beep", p_sound->getLabel());
   // Nothing has played yet: the output holds silence only.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(0, loudSamples(readFile(out_path)));
+  EXPECT_EQ(0, loudSamples(out_path));
 
   LogManager::getInstance().setLogLevel(5);
   p_sound->play(false);
   EXPECT_NE(std::string::npos, readFile(log_path).find("Sound::play(): Playing sound."));
-  EXPECT_TRUE(zn_test::waitUntil([&] { return loudSamples(readFile(out_path)) > 2000; }));
+  EXPECT_TRUE(zn_test::waitUntil([&] { return loudSamples(out_path) > 2000; }));
   EXPECT_TRUE(zn_test::waitUntil([&] { return p_sound->getStatus() == sf::SoundSource::Stopped; }));
 }
 
@@ -122,7 +113,7 @@ TEST_F(Audio, MusicLoopsUntilStopped) {
   Music *p_music = resources.getMusic("theme");
   ASSERT_NE(nullptr, p_music);
   p_music->play(true);
-  EXPECT_TRUE(zn_test::waitUntil([&] { return loudSamples(readFile(out_path)) > 2000; }));
+  EXPECT_TRUE(zn_test::waitUntil([&] { return loudSamples(out_path) > 2000; }));
   // Well past the piece's 0.15 s it is still playing.
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   EXPECT_EQ(sf::SoundSource::Playing, p_music->getStatus());

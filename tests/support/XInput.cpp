@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace zn_test {
 
@@ -26,6 +27,46 @@ unsigned int buttonMask(int button) {
   default:
     return 0;
   }
+}
+
+// The window's title: _NET_WM_NAME (UTF-8) when set, else WM_NAME.
+std::string windowTitle(Display *p_display, ::Window window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char *p_data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(p_display, window, XInternAtom(p_display, "_NET_WM_NAME", False), 0, 1024,
+                         False, XInternAtom(p_display, "UTF8_STRING", False), &type, &format,
+                         &count, &remaining, &p_data) == Success &&
+      p_data != nullptr && format == 8)
+    title.assign(reinterpret_cast<char *>(p_data), count);
+  if (p_data != nullptr)
+    XFree(p_data);
+  char *p_name = nullptr;
+  if (title.empty() && XFetchName(p_display, window, &p_name) != 0 && p_name != nullptr) {
+    title = p_name;
+    XFree(p_name);
+  }
+  return title;
+}
+
+// The first window under parent (depth first) whose title is the one asked for; 0 if none.
+::Window findTitled(Display *p_display, ::Window parent, const std::string &title) {
+  ::Window root = 0, up = 0, *p_children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(p_display, parent, &root, &up, &p_children, &count) == 0)
+    return 0;
+  const std::vector<::Window> children(p_children, p_children + count);
+  if (p_children != nullptr)
+    XFree(p_children);
+  for (::Window child : children) {
+    if (windowTitle(p_display, child) == title)
+      return child;
+    if (::Window found = findTitled(p_display, child, title))
+      return found;
+  }
+  return 0;
 }
 
 } // namespace
@@ -94,12 +135,12 @@ struct XInput::Impl {
   }
 };
 
-XInput::XInput() : impl(new Impl) {
+XInput::XInput(const std::string &display_name) : impl(new Impl) {
   // A server that has just lost its last client resets and refuses connections for
   // a moment; wait for it. Holding this connection also keeps it from resetting
   // while the test runs, so the engine's window can connect too.
   waitUntil([&] {
-    impl->p_display = XOpenDisplay(nullptr);
+    impl->p_display = XOpenDisplay(display_name.empty() ? nullptr : display_name.c_str());
     return impl->p_display != nullptr;
   });
   if (impl->p_display == nullptr)
@@ -144,10 +185,27 @@ bool XInput::isOpen() const {
 }
 
 bool XInput::focus(const sf::Window &window) {
+  if (impl->p_display == nullptr)
+    return false;
+  impl->window = static_cast<::Window>(window.getSystemHandle());
+  return focusCurrent();
+}
+
+bool XInput::focusNamed(const std::string &title, double seconds) {
   Display *p_display = impl->p_display;
   if (p_display == nullptr)
     return false;
-  impl->window = static_cast<::Window>(window.getSystemHandle());
+  const bool found = waitSeconds(
+      [&] {
+        impl->window = findTitled(p_display, DefaultRootWindow(p_display), title);
+        return impl->window != 0;
+      },
+      seconds);
+  return found && focusCurrent();
+}
+
+bool XInput::focusCurrent() {
+  Display *p_display = impl->p_display;
   const bool viewable = waitUntil([&] {
     XWindowAttributes attributes;
     return XGetWindowAttributes(p_display, impl->window, &attributes) != 0 &&
@@ -156,6 +214,7 @@ bool XInput::focus(const sf::Window &window) {
   if (!viewable)
     return false;
   XMoveWindow(p_display, impl->window, 0, 0);
+  XRaiseWindow(p_display, impl->window);
   XSync(p_display, False);
   const bool moved = waitUntil([&] {
     int x = -1, y = -1;
@@ -172,6 +231,10 @@ bool XInput::focus(const sf::Window &window) {
     return focus_window == impl->window;
   });
   return focused && movePointer(1, 1);
+}
+
+unsigned long XInput::windowId() const {
+  return impl->window;
 }
 
 bool XInput::keyDown(const std::string &keysym) {

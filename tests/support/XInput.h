@@ -13,9 +13,10 @@ namespace zn_test {
 // a failing test does not leave the shared X server with a key held.
 class XInput {
 public:
-  // Opens the connection, waiting for a server that is resetting. Make it before
-  // the engine's window so that the window's connection finds the server ready.
-  XInput();
+  // Opens the connection to the named display ("" for $DISPLAY), waiting for a server
+  // that is resetting. Make it before the engine's window so that the window's
+  // connection finds the server ready.
+  explicit XInput(const std::string &display_name = "");
   ~XInput();
   XInput(const XInput &) = delete;
   XInput &operator=(const XInput &) = delete;
@@ -26,11 +27,17 @@ public:
   // Waits until the window is on screen, moves it to the screen's top-left
   // corner, gives it the keyboard focus and puts the pointer over it.
   bool focus(const sf::Window &window);
+  // The same for another program's window, found by its title (WM_NAME or
+  // _NET_WM_NAME) once it is on screen; false when none appears within the time.
+  bool focusNamed(const std::string &title, double seconds = 10);
 
   // Keys by X keysym name: "d", "BackSpace", "0", "F11", "Shift_R", "KP_0".
   bool keyDown(const std::string &keysym);
   bool keyUp(const std::string &keysym);
   bool tap(const std::string &keysym) { return keyDown(keysym) && keyUp(keysym); }
+
+  // The X id of the window last focused; 0 before.
+  unsigned long windowId() const;
 
   // Moves the pointer to pixel (x, y) of the focused window.
   bool movePointer(int x, int y);
@@ -46,6 +53,9 @@ public:
   bool requestClose();
 
 private:
+  // Waits until the chosen window is on screen, then moves, raises and focuses it.
+  bool focusCurrent();
+
   struct Impl;
   std::unique_ptr<Impl> impl;
 };

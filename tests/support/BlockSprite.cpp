@@ -1,4 +1,4 @@
-#include "support/Game2Sprites.h"
+#include "support/BlockSprite.h"
 
 #include "support/TestPaths.h"
 #include <zintar/resources/ResourceManager.h>
