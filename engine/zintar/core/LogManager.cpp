@@ -88,24 +88,26 @@ int LogManager::writeLine(const char *fmt, va_list args) {
   return failed ? -1 : length;
 }
 
+int LogManager::writeAfterCollectedLines(const char *fmt, va_list args) {
+  if (sfmlErrorLines().hasLines())
+    writeCollectedLines();
+  return writeLine(fmt, args);
+}
+
 int LogManager::writeLog(int level, const char *fmt, ...) {
   if (level > log_level)
     return 0;
-  if (sfmlErrorLines().hasLines())
-    writeCollectedLines();
   va_list args;
   va_start(args, fmt);
-  const int result = writeLine(fmt, args);
+  const int result = writeAfterCollectedLines(fmt, args);
   va_end(args);
   return result;
 }
 
 int LogManager::writeLog(const char *fmt, ...) {
-  if (sfmlErrorLines().hasLines())
-    writeCollectedLines();
   va_list args;
   va_start(args, fmt);
-  const int result = writeLine(fmt, args);
+  const int result = writeAfterCollectedLines(fmt, args);
   va_end(args);
   return result;
 }

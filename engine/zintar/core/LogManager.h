@@ -64,6 +64,8 @@ public:
 private:
   LogManager();
   int writeLine(const char *fmt, va_list args);
+  // Writes SFML's waiting lines first, then the line: both forms of writeLog end here.
+  int writeAfterCollectedLines(const char *fmt, va_list args);
   /// Writes the held lines to the current target (file or standard error) and forgets them.
   void writeHeldLines();
   /// Writes one line, always, without first writing the collected lines.
