@@ -7,6 +7,7 @@
 #include "RoomRegistry.h"
 #include "Weapon.h"
 #include <zintar/core/EventCollision.h>
+#include <zintar/core/Platform.h>
 #include <zintar/world/WorldManager.h>
 
 #include <cstdlib>
@@ -15,7 +16,7 @@
 namespace {
 
 void reseedWithTime() {
-  srand(static_cast<unsigned int>(time(nullptr)));
+  srand(static_cast<unsigned int>(zn::platform::calendarTime()));
 }
 
 // The better and the usual sword of a floor; the better one comes 31 times in 100.

@@ -1,6 +1,7 @@
 #include "MapPiece.h"
 
 #include "Collidable.h"
+#include <zintar/core/Platform.h>
 #include <zintar/world/WorldManager.h>
 
 #include <cstdlib>
@@ -150,7 +151,7 @@ void MapPiece::makeFirstRoom() {
 }
 
 void MapPiece::makeRandomRoom() {
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  std::srand(static_cast<unsigned>(zn::platform::calendarTime()));
   setAltitude(0);
   makeLayout(std::rand());
 }

@@ -4,6 +4,7 @@
 #include "Placement.h"
 #include "PlayerTouch.h"
 #include <zintar/core/EventOut.h>
+#include <zintar/core/Platform.h>
 #include <zintar/effects/Particle.h>
 #include <zintar/resources/ResourceManager.h>
 #include <zintar/world/WorldManager.h>
@@ -15,7 +16,7 @@ PowerUp::PowerUp() : is_up(false), affects_attack(false), amount(0) {
   setSprite("powerup");
   setType("PowerUp");
   setSolidness(zn::SOFT);
-  srand(static_cast<unsigned int>(time(nullptr)));
+  srand(static_cast<unsigned int>(zn::platform::calendarTime()));
   is_up = rand() % 2 != 0;
   affects_attack = rand() % 2 != 0;
   amount = is_up ? 1 + rand() % 5 : -(1 + rand() % 5);

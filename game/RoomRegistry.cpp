@@ -5,6 +5,7 @@
 #include "MapPiece.h"
 #include "PowerUp.h"
 #include <zintar/core/LogManager.h>
+#include <zintar/core/Platform.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -46,7 +47,7 @@ static bool drawBelow(int limit) {
 
 void RoomRegistry::genNewRoom() {
   zn::LogManager::getInstance().writeLog("genNewRoom called\n");
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  std::srand(static_cast<unsigned>(zn::platform::calendarTime()));
   rooms.push_back(new MapPiece(RANDOM_ROOM));
   // Each draw is made whether or not the previous item was made, and each item is made
   // right after its own draw (a chest and a power-up re-seed the generator themselves).

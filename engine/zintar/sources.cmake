@@ -18,7 +18,9 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/core/Manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/Match.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/Platform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/Recording.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/Vector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/Cell.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/Color.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/DisplayManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/EventKeyboard.cpp

@@ -112,6 +112,23 @@ void fitCellsToPixels(const char *cells_key, int &cells, const char *pixels_key,
   cells = pixels;
 }
 
+// Sets display_backend from its key; an unknown backend warns and keeps the window.
+void applyDisplayBackend(std::string &backend) {
+  const std::string value = match("", "display_backend");
+  if (value.empty())
+    return;
+  if (value == DISPLAY_BACKEND_WINDOW || value == DISPLAY_BACKEND_MEMORY) {
+    backend = value;
+    return;
+  }
+  LogManager::getInstance().writeLogWhenOpen(
+      "Config::loadConfig(): Warning! display_backend:%s is not a backend (allowed: %s, %s); "
+      "using %s.",
+      value.c_str(), DISPLAY_BACKEND_WINDOW.c_str(), DISPLAY_BACKEND_MEMORY.c_str(),
+      DISPLAY_BACKEND_WINDOW.c_str());
+  backend = DISPLAY_BACKEND_WINDOW;
+}
+
 } // namespace
 
 const IntSettingRange &Config::intRange(const std::string &key) {
@@ -155,6 +172,12 @@ void Config::reset() {
   net_send_queue_limit = intRange("net_send_queue_limit").fallback;
   net_message_timeout = intRange("net_message_timeout").fallback;
   max_frames = intRange("max_frames").fallback;
+  display_backend = DISPLAY_BACKEND_WINDOW;
+  record_input.clear();
+  replay_input.clear();
+  replay_path_expansions = intRange("replay_path_expansions").fallback;
+  frame_log.clear();
+  frame_log_text = false;
 }
 
 std::string Config::readConfig() const {
@@ -229,6 +252,12 @@ void Config::loadConfig(std::string text) {
   applyInt(intRange("net_send_queue_limit"), net_send_queue_limit);
   applyInt(intRange("net_message_timeout"), net_message_timeout);
   applyInt(intRange("max_frames"), max_frames);
+  applyDisplayBackend(display_backend);
+  applyString("record_input", record_input);
+  applyString("replay_input", replay_input);
+  applyInt(intRange("replay_path_expansions"), replay_path_expansions);
+  applyString("frame_log", frame_log);
+  applyBool("frame_log_text", frame_log_text);
 
   fitCellsToPixels("window_horizontal_chars", window_horizontal_chars, "window_horizontal_pixels",
                    window_horizontal_pixels);
@@ -259,6 +288,12 @@ void Config::writeConfig() const {
   log_manager.writeLog(1, "  Grid height: %d", grid_height);
   log_manager.writeLog(1, "  Quadtree threshold: %d", quadtree_threshold);
   log_manager.writeLog(1, "  Quadtree depth: %d", quadtree_depth);
+  log_manager.writeLog(1, "  Display backend: %s", display_backend.c_str());
+  log_manager.writeLog(1, "  Record input: %s", record_input.c_str());
+  log_manager.writeLog(1, "  Replay input: %s", replay_input.c_str());
+  log_manager.writeLog(1, "  Replay path expansions: %d", replay_path_expansions);
+  log_manager.writeLog(1, "  Frame log: %s", frame_log.c_str());
+  log_manager.writeLog(1, "  Frame log text: %s", boolText(frame_log_text));
   log_manager.writeLog(1, "-----------------------------------");
 }
 
@@ -331,6 +366,25 @@ int Config::getNetMessageTimeout() const {
 
 int Config::getMaxFrames() const {
   return max_frames;
+}
+
+std::string Config::getDisplayBackend() const {
+  return display_backend;
+}
+std::string Config::getRecordInput() const {
+  return record_input;
+}
+std::string Config::getReplayInput() const {
+  return replay_input;
+}
+int Config::getReplayPathExpansions() const {
+  return replay_path_expansions;
+}
+std::string Config::getFrameLog() const {
+  return frame_log;
+}
+bool Config::getFrameLogText() const {
+  return frame_log_text;
 }
 
 } // namespace zn

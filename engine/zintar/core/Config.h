@@ -50,7 +50,13 @@ inline constexpr IntSettingRange INT_SETTING_RANGES[] = {
     {"net_send_queue_limit", 65536, 1073741824, 1048576},
     {"net_message_timeout", 1, 600000, 5000},
     {"max_frames", 0, 2147483647, 0},
+    {"replay_path_expansions", 1, 100000000, 2000},
 };
+
+/// Default of display_backend: frames are shown in a window.
+inline const std::string DISPLAY_BACKEND_WINDOW = "window";
+/// display_backend value that opens no window and keeps frames only as a grid in memory.
+inline const std::string DISPLAY_BACKEND_MEMORY = "memory";
 
 /// Default of font_scale, which must be finite, above 0 and at most FONT_SCALE_MAX.
 constexpr float FONT_SCALE_DEFAULT = 2.0f;
@@ -112,6 +118,19 @@ public:
   int getNetMessageTimeout() const;
   /// Frames after which GameManager::run ends by itself; 0 runs until game over.
   int getMaxFrames() const;
+  /// How frames are shown (display_backend): DISPLAY_BACKEND_WINDOW or DISPLAY_BACKEND_MEMORY.
+  std::string getDisplayBackend() const;
+  /// File every input event is recorded to (record_input); "" records nothing.
+  std::string getRecordInput() const;
+  /// Recording whose input is played back instead of live input (replay_input); "" for none.
+  std::string getReplayInput() const;
+  /// Node expansions path searches get per frame while recording or replaying
+  /// (replay_path_expansions), in place of the frame's time budget.
+  int getReplayPathExpansions() const;
+  /// File a line per presented frame is written to (frame_log); "" writes none.
+  std::string getFrameLog() const;
+  /// Whether frame_log also holds the text of every frame (frame_log_text).
+  bool getFrameLogText() const;
 
 private:
   Config();
@@ -141,6 +160,12 @@ private:
   int net_send_queue_limit;
   int net_message_timeout;
   int max_frames;
+  std::string display_backend;
+  std::string record_input;
+  std::string replay_input;
+  int replay_path_expansions;
+  std::string frame_log;
+  bool frame_log_text;
 };
 
 } // namespace zn

@@ -9,6 +9,7 @@
 #include <zintar/core/EventStep.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/core/Platform.h>
+#include <zintar/core/Recording.h>
 #include <zintar/display/DisplayManager.h>
 #include <zintar/display/InputManager.h>
 #include <zintar/network/NetworkManager.h>
@@ -64,9 +65,53 @@ void serviceNetwork(const Clock &clock, int frame_time) {
   }
 }
 
+// Starts recording or replaying input as the settings ask; false with the cause set
+// when the recording cannot be used.
+bool startRecording(std::string &start_up_error) {
+  const Config &config = Config::getInstance();
+  Recording &recording = Recording::getInstance();
+  const std::string record = config.getRecordInput();
+  const std::string replay = config.getReplayInput();
+  std::string error;
+  if (!record.empty() && !replay.empty())
+    error = "record_input and replay_input cannot both be set";
+  else if (!replay.empty())
+    recording.startReplay(replay, error);
+  else if (!record.empty())
+    recording.startRecording(record, error);
+  if (error.empty())
+    return true;
+  LogManager::getInstance().writeLog("GameManager::startUp(): Error! %s", error.c_str());
+  start_up_error = error;
+  return false;
+}
+
+// The seed the random generator starts from: the configured one, the calendar time for
+// 0, the recorded one in a replay. -1 leaves the generator unseeded.
+int chooseSeed() {
+  Recording &recording = Recording::getInstance();
+  int seed = Config::getInstance().getRandomSeed();
+  if (recording.getMode() == Recording::REPLAYING)
+    seed = recording.getReplaySeed();
+  else if (seed == 0)
+    seed = static_cast<int>(static_cast<unsigned int>(std::time(nullptr)));
+  recording.recordSeed(seed);
+  return seed;
+}
+
+// Gives path searches the rest of the frame, or a fixed number of node expansions
+// when the run must repeat exactly (time budgets differ from run to run).
+void cyclePaths(long int budget_us) {
+  PathManager &path_manager = PathManager::getInstance();
+  if (Recording::getInstance().isActive())
+    path_manager.cycleExpansions(Config::getInstance().getReplayPathExpansions());
+  else
+    path_manager.cycle(static_cast<int>(static_cast<float>(budget_us) * 0.95f / 1000.0f));
+}
+
 } // namespace
 
-GameManager::GameManager() : game_over(false), frame_time(33), step_count(0) {
+GameManager::GameManager() : game_over(false), frame_time(33), step_count(0), frame_number(0) {
   setType("GameManager");
 }
 
@@ -97,6 +142,10 @@ int GameManager::startUp() {
   writeBanner("started");
   log_manager.writeLog(1, "Log Manager started.");
   config.writeConfig();
+
+  frame_number = 0;
+  if (!startRecording(start_up_error))
+    return -1;
 
   frame_time = config.getFrameTime();
   log_manager.writeLog(5, "GameManager::startUp(): frame time is %d", frame_time);
@@ -134,9 +183,7 @@ int GameManager::startUp() {
   world_manager.setView(window_box);
   world_manager.setViewSlack(Vector(1.0f / 3.0f, 1.0f / 3.0f));
 
-  int seed = config.getRandomSeed();
-  if (seed == 0)
-    seed = static_cast<int>(static_cast<unsigned int>(std::time(nullptr)));
+  const int seed = chooseSeed();
   if (seed != -1)
     std::srand(static_cast<unsigned int>(seed));
   log_manager.writeLog(10, "GameManager()::startUp(): seed is %d", seed);
@@ -154,6 +201,7 @@ int GameManager::startUp() {
 void GameManager::shutDown() {
   LogManager &log_manager = LogManager::getInstance();
   game_over = true;
+  Recording::getInstance().stop(frame_number);
   if (platform::endTimerResolution(TIMER_RESOLUTION_MS) == platform::TIMER_NO_CANDO)
     log_manager.writeLog(
         1, "GameManager()::shutDown(): Warning! timeEndPeriod() cannot accept 1 msec.");
@@ -187,6 +235,8 @@ void GameManager::run() {
   LogManager &log_manager = LogManager::getInstance();
   const bool networking = Config::getInstance().getNetworking();
   const int max_frames = Config::getInstance().getMaxFrames();
+  Recording &recording = Recording::getInstance();
+  const bool replaying = recording.getMode() == Recording::REPLAYING;
   Clock clock;
   log_manager.writeLog(1, "GameManager::run(): starting game loop");
   game_over = false;
@@ -206,13 +256,13 @@ void GameManager::run() {
     world_manager.draw();
 
     const long int frame_us = static_cast<long int>(frame_time) * 1000;
-    const int path_budget =
-        static_cast<int>(static_cast<float>(frame_us - clock.split() - adjust) * 0.95f / 1000.0f);
-    PathManager::getInstance().cycle(path_budget);
+    cyclePaths(frame_us - clock.split() - adjust);
 
     const long int split = clock.split();
     const long int remaining = frame_us - split - adjust;
-    if (remaining > 0) {
+    if (replaying) {
+      adjust = 0; // a replay runs as fast as it can
+    } else if (remaining > 0) {
       const long int before = clock.split();
       platform::sleepMilliseconds(remaining / 1000);
       const long int after = clock.split();
@@ -226,7 +276,13 @@ void GameManager::run() {
       adjust = 0;
     }
     log_manager.writeCollectedLines();
+    recording.flush();
     step_count++;
+    frame_number++;
+    if (recording.isReplayFinished(frame_number)) {
+      log_manager.writeLog("GameManager::run(): end of the replay at frame %lld", frame_number);
+      game_over = true;
+    }
     if (max_frames > 0 && step_count >= max_frames) {
       log_manager.writeLog(1, "GameManager::run(): max_frames %d reached", max_frames);
       game_over = true;
@@ -254,6 +310,10 @@ int GameManager::getFrameTime() const {
 
 int GameManager::getStepCount() const {
   return step_count;
+}
+
+long long GameManager::getFrameNumber() const {
+  return frame_number;
 }
 
 } // namespace zn

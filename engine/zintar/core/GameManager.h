@@ -16,19 +16,22 @@ public:
   /// The one game manager.
   static GameManager &getInstance();
 
-  /// Reads the configuration, starts every manager in order; 0 or -1. On -1,
-  /// getStartUpError() names the cause.
+  /// Reads the configuration, starts every manager in order, and starts recording or
+  /// replaying input when the settings ask for it; 0 or -1. On -1, getStartUpError()
+  /// names the cause (a refused recording is one).
   int startUp() override;
 
   /// Why the last start-up failed, as a short phrase for the user ("unable to open the
   /// display"); "" when it succeeded or was not tried.
   std::string getStartUpError() const;
 
-  /// Stops every manager in reverse order, the log manager last.
+  /// Ends a recording (writing its end line), then stops every manager in reverse
+  /// order, the log manager last.
   void shutDown() override;
 
   /// Runs frames until game over is set, or until the max_frames setting (when above 0)
-  /// frames of this call have run; then game over is set.
+  /// frames of this call have run, or until a replay reaches its end; then game over
+  /// is set. A replay runs its frames without sleeping.
   void run();
 
   /// Only "zn-step" is dispatched here.
@@ -43,6 +46,9 @@ public:
   int getFrameTime() const;
   /// Frames run so far by the current (or last) run().
   int getStepCount() const;
+  /// Frames run since start-up, over every run() (the splash's too): the number of the
+  /// frame now running. Recordings name when things happen by it.
+  long long getFrameNumber() const;
 
 private:
   GameManager();
@@ -50,6 +56,7 @@ private:
   bool game_over;
   int frame_time;
   int step_count;
+  long long frame_number;
   std::string start_up_error;
 };
 

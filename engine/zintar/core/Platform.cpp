@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <ctime>
 
+#include <zintar/core/GameManager.h>
+#include <zintar/core/Recording.h>
+
 namespace zn {
 namespace {
 
@@ -36,6 +39,10 @@ TimeSource *p_current_source = nullptr;
 } // namespace
 
 namespace platform {
+
+long long calendarTime() {
+  return Recording::getInstance().calendarTime(GameManager::getInstance().getFrameNumber());
+}
 
 // Linux timers already resolve well below a millisecond: nothing to request.
 int beginTimerResolution(unsigned int) {

@@ -30,6 +30,11 @@ long long nowMicroseconds();
 void sleepMilliseconds(long ms);
 void sleepMicroseconds(long us);
 
+/// The calendar time in whole seconds since 1970, for seeding the random generator.
+/// A recorded run writes every value read down and a replay gives the recorded values
+/// back, so games read the time of day through here.
+long long calendarTime();
+
 /// Installs a time source (not owned); null restores the system one.
 void setTimeSource(TimeSource *p_source);
 TimeSource &getTimeSource();

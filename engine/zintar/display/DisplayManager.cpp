@@ -3,10 +3,13 @@
 #include <zintar/core/Platform.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 
 #include <zintar/core/Config.h>
+#include <zintar/core/GameManager.h>
 #include <zintar/core/Geometry.h>
 #include <zintar/core/LogManager.h>
 
@@ -39,13 +42,43 @@ void logNotStarted() {
   LogManager::getInstance().writeLog("%s not started!", "DisplayManager");
 }
 
+// 64-bit FNV-1a over every byte of the cells: a fingerprint of a frame's grid.
+std::uint64_t gridHash(const std::vector<Cell> &grid) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  auto mix = [&hash](unsigned char byte) {
+    hash ^= byte;
+    hash *= 1099511628211ULL;
+  };
+  for (const Cell &cell : grid) {
+    mix(static_cast<unsigned char>(cell.ch));
+    for (const CellColor &color : {cell.color, cell.background}) {
+      mix(color.r);
+      mix(color.g);
+      mix(color.b);
+    }
+  }
+  return hash;
+}
+
+bool knownPictureExtension(const std::string &path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos)
+    return false;
+  std::string extension = path.substr(dot + 1);
+  for (char &c : extension)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == "png" || extension == "bmp" || extension == "tga" || extension == "jpg" ||
+         extension == "jpeg";
+}
+
 } // namespace
 
 DisplayManager::DisplayManager()
     : window_horizontal_pixels(0), window_vertical_pixels(0), window_horizontal_chars(0),
       window_vertical_chars(0), window_background_color(sf::Color::Black), character_size(0),
       background_texel(false), join_backgrounds(true), run_vertex(NONE), run_top(0), run_bottom(0),
-      run_right(0), last_glyph_vertex(NONE) {
+      run_right(0), last_glyph_vertex(NONE), window_backend(false), drawing(false),
+      p_frame_log(nullptr), frame_log_text(false) {
   glyph_cached.fill(false);
   setType("DisplayManager");
 }
@@ -72,11 +105,18 @@ int DisplayManager::startUp() {
   window_horizontal_chars = config.getWindowHorizontalChars();
   window_vertical_chars = config.getWindowVerticalChars();
 
-  if (config.getHeadless()) {
+  drawing = !config.getHeadless();
+  window_backend = drawing && config.getDisplayBackend() == DISPLAY_BACKEND_WINDOW;
+  window_background_color = colorToSFML(static_cast<Color>(config.getWindowBackgroundColor()));
+  if (!drawing) {
     log.writeLog(1, "DisplayManager::startUp(): not doing graphics since in headless mode.");
+  } else if (!window_backend) {
+    log.writeLog(1, "DisplayManager::startUp(): drawing into memory only; no window.");
   } else if (openWindow() != 0) {
     return -1;
   }
+  resetGrids();
+  openFrameLog();
   Manager::startUp();
   log.writeLog(5, "DisplayManager::startUp(): successfully started.");
   return 0;
@@ -138,7 +178,6 @@ int DisplayManager::openWindow() {
   p_text->setStyle(sf::Text::Bold);
   p_text->setCharacterSize(character_size);
 
-  window_background_color = colorToSFML(static_cast<Color>(config.getWindowBackgroundColor()));
   p_rectangle->setFillColor(window_background_color);
 
   prepareBatch();
@@ -178,14 +217,16 @@ std::string DisplayManager::getStartUpError() const {
 
 void DisplayManager::shutDown() {
   releaseWindow();
+  if (p_frame_log != nullptr)
+    std::fclose(p_frame_log);
+  p_frame_log = nullptr;
+  screenshot_path.clear();
+  drawing_grid.clear();
+  presented_grid.clear();
+  drawing = false;
+  window_backend = false;
   Manager::shutDown();
   LogManager::getInstance().writeLog(1, "DisplayManager::shutDown(): successfully stopped.");
-}
-
-Vector DisplayManager::cellPixel(Vector world_pos) const {
-  // Same conversion as spacesToPixels, without going back through getInstance.
-  Vector view = worldToView(world_pos);
-  return spacesToPixels(view);
 }
 
 int DisplayManager::drawCh(Vector world_pos, char ch, Color color) {
@@ -193,7 +234,7 @@ int DisplayManager::drawCh(Vector world_pos, char ch, Color color) {
     logNotStarted();
     return -1;
   }
-  if (p_window == nullptr)
+  if (!drawing)
     return -1;
   // Undefined colours draw white rather than an indeterminate colour.
   unsigned char r = 255, g = 255, b = 255;
@@ -207,9 +248,13 @@ int DisplayManager::drawCh(Vector world_pos, char ch, unsigned char r, unsigned 
     logNotStarted();
     return -1;
   }
-  if (p_window == nullptr)
+  if (!drawing)
     return -1;
-  Vector pixel = cellPixel(world_pos);
+  const Vector view = worldToView(world_pos);
+  putInGrid(view, ch, CellColor{r, g, b});
+  if (p_window == nullptr)
+    return 0;
+  const Vector pixel = spacesToPixels(view);
   appendBackground(pixel);
   appendGlyph(pixel, static_cast<unsigned char>(ch), sf::Color(r, g, b, 255));
   return 0;
@@ -220,7 +265,7 @@ int DisplayManager::drawString(Vector world_pos, std::string str, Justification 
     logNotStarted();
     return -1;
   }
-  if (p_window == nullptr)
+  if (!drawing)
     return -1;
   Vector start = world_pos;
   int length = static_cast<int>(str.size());
@@ -238,12 +283,145 @@ int DisplayManager::swapBuffers() {
     logNotStarted();
     return -1;
   }
-  if (p_window == nullptr)
+  if (!drawing)
     return -1;
-  flush();
-  p_window->display();
-  p_window->clear(window_background_color);
+  if (p_window != nullptr) {
+    flush();
+    takeScreenshot();
+    p_window->display();
+    p_window->clear(window_background_color);
+  }
+  presentGrid();
   return 0;
+}
+
+Cell DisplayManager::blankCell() const {
+  Cell blank;
+  blank.background =
+      CellColor{window_background_color.r, window_background_color.g, window_background_color.b};
+  blank.color = blank.background;
+  return blank;
+}
+
+void DisplayManager::resetGrids() {
+  const std::size_t cells = static_cast<std::size_t>(std::max(window_horizontal_chars, 0)) *
+                            static_cast<std::size_t>(std::max(window_vertical_chars, 0));
+  drawing_grid.assign(cells, blankCell());
+  presented_grid.assign(cells, blankCell());
+}
+
+void DisplayManager::putInGrid(Vector view_pos, char ch, CellColor color) {
+  // The cell whose centre is nearest; NaN fails both comparisons and is clipped too.
+  const float column = std::floor(view_pos.getX() + 0.5f);
+  const float row = std::floor(view_pos.getY() + 0.5f);
+  if (!(column >= 0.0f && column < static_cast<float>(window_horizontal_chars)) ||
+      !(row >= 0.0f && row < static_cast<float>(window_vertical_chars)))
+    return;
+  const std::size_t at =
+      static_cast<std::size_t>(row) * static_cast<std::size_t>(window_horizontal_chars) +
+      static_cast<std::size_t>(column);
+  Cell &cell = drawing_grid[at];
+  cell.ch = ch;
+  cell.color = color;
+}
+
+void DisplayManager::presentGrid() {
+  std::swap(drawing_grid, presented_grid);
+  std::fill(drawing_grid.begin(), drawing_grid.end(), blankCell());
+  writeFrameLog();
+}
+
+std::string DisplayManager::captureText() const {
+  std::string text;
+  text.reserve(presented_grid.size() + static_cast<std::size_t>(window_vertical_chars));
+  for (int y = 0; y < window_vertical_chars; y++) {
+    if (y > 0)
+      text += '\n';
+    for (int x = 0; x < window_horizontal_chars; x++) {
+      const std::size_t at = static_cast<std::size_t>(y * window_horizontal_chars + x);
+      appendCellText(text, at < presented_grid.size() ? presented_grid[at].ch : ' ');
+    }
+  }
+  return text;
+}
+
+Cell DisplayManager::getCell(int x, int y) const {
+  if (x < 0 || y < 0 || x >= window_horizontal_chars || y >= window_vertical_chars ||
+      presented_grid.empty()) {
+    LogManager::getInstance().writeLog(
+        "DisplayManager::getCell(): Warning! Cell (%d, %d) is outside the %dx%d grid.", x, y,
+        window_horizontal_chars, window_vertical_chars);
+    return blankCell();
+  }
+  return presented_grid[static_cast<std::size_t>(y * window_horizontal_chars + x)];
+}
+
+int DisplayManager::saveScreenshot(std::string path) {
+  LogManager &log = LogManager::getInstance();
+  if (p_window == nullptr) {
+    log.writeLog("DisplayManager::saveScreenshot(): Warning! No window to take a picture of.");
+    return -1;
+  }
+  if (!knownPictureExtension(path)) {
+    log.writeLog("DisplayManager::saveScreenshot(): Warning! '%s' does not end in .png, .bmp, "
+                 ".tga or .jpg.",
+                 path.c_str());
+    return -1;
+  }
+  screenshot_path = path;
+  return 0;
+}
+
+// Called with the frame complete in the back buffer, before it is shown and cleared.
+void DisplayManager::takeScreenshot() {
+  if (screenshot_path.empty())
+    return;
+  const std::string path = screenshot_path;
+  screenshot_path.clear();
+  sf::Texture texture;
+  if (!texture.create(p_window->getSize().x, p_window->getSize().y)) {
+    LogManager::getInstance().writeLog(
+        "DisplayManager::saveScreenshot(): Error! No texture for the picture '%s'.", path.c_str());
+    return;
+  }
+  texture.update(*p_window);
+  if (!texture.copyToImage().saveToFile(path))
+    LogManager::getInstance().writeLog(
+        "DisplayManager::saveScreenshot(): Error! Unable to write the picture '%s'.", path.c_str());
+}
+
+void DisplayManager::openFrameLog() {
+  const Config &config = Config::getInstance();
+  const std::string path = config.getFrameLog();
+  frame_log_text = config.getFrameLogText();
+  if (path.empty() || !drawing)
+    return;
+  p_frame_log = std::fopen(path.c_str(), "w");
+  if (p_frame_log == nullptr)
+    LogManager::getInstance().writeLog(
+        "DisplayManager::startUp(): Warning! Unable to write the frame log '%s'.", path.c_str());
+}
+
+// One line per presented frame: its number and the grid's fingerprint, then the grid's
+// text when asked for.
+void DisplayManager::writeFrameLog() {
+  if (p_frame_log == nullptr)
+    return;
+  std::fprintf(p_frame_log, "frame %lld %016llx\n", GameManager::getInstance().getFrameNumber(),
+               static_cast<unsigned long long>(gridHash(presented_grid)));
+  if (frame_log_text) {
+    const std::string text = captureText();
+    std::fprintf(p_frame_log, "%s\n", text.c_str());
+  }
+  std::fflush(p_frame_log);
+}
+
+bool DisplayManager::hasWindow() const {
+  return p_window != nullptr;
+}
+
+bool DisplayManager::isDrawing() const {
+  return isStarted() && drawing;
 }
 
 void DisplayManager::setJoinBackgrounds(bool join) {

@@ -2,19 +2,23 @@
 
 #include <SFML/Graphics.hpp>
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <zintar/core/Manager.h>
 #include <zintar/core/Vector.h>
+#include <zintar/display/Cell.h>
 #include <zintar/display/Color.h>
 
 namespace zn {
 
 /// Owns the one window and the grid of character cells drawn in it. Characters are
 /// collected into one vertex array (cell backgrounds and glyphs, in call order) and
-/// handed to SFML in a single draw call when the batch is flushed.
+/// handed to SFML in a single draw call when the batch is flushed. Beside the window it
+/// keeps the frame as a grid of cells (character and colours), which can be read back;
+/// the memory backend keeps only that grid and opens no window.
 class DisplayManager : public Manager {
 public:
   /// The one display manager.
@@ -24,7 +28,8 @@ public:
   DisplayManager(const DisplayManager &) = delete;
   DisplayManager &operator=(const DisplayManager &) = delete;
 
-  /// Opens the window (unless headless) and loads the font. 0 on success, -1 on failure.
+  /// Opens the window and loads the font (unless headless or in the memory backend)
+  /// and opens the frame log if one is set. 0 on success, -1 on failure.
   int startUp() override;
   /// Closes the window and releases what start-up made.
   void shutDown() override;
@@ -40,8 +45,28 @@ public:
   /// Draws a string on one row, justified about the position; 0 or -1.
   int drawString(Vector world_pos, std::string str, Justification just, Color color);
 
-  /// Shows what was drawn this frame and clears the window; 0 or -1.
+  /// Shows what was drawn this frame and clears the window and the grid for the next;
+  /// 0 or -1.
   int swapBuffers();
+
+  /// The grid of the last presented frame as UTF-8 text: one line per row, rows
+  /// joined by '\n', a blank where nothing was drawn, a byte above 127 as the
+  /// character it shows. Blank rows before the first frame and in headless mode.
+  std::string captureText() const;
+
+  /// The cell (x, y) of the last presented frame, counted from the top-left cell
+  /// (0, 0). Outside the grid: a blank cell and a warning in the log.
+  Cell getCell(int x, int y) const;
+
+  /// Writes a picture of the frame that the next swapBuffers presents to the file (the
+  /// format follows its extension: .png, .bmp, .tga or .jpg). 0 when it will be taken;
+  /// -1 without a window or for another extension. A failure to write is logged.
+  int saveScreenshot(std::string path);
+
+  /// Whether frames are shown in a window (false in headless mode and in the memory backend).
+  bool hasWindow() const;
+  /// Whether characters are drawn at all (false only in headless mode).
+  bool isDrawing() const;
 
   /// Whether neighbouring cell backgrounds on a row are joined into one quad (on by
   /// default). The picture is the same either way; the switch is there for comparisons.
@@ -75,8 +100,6 @@ public:
 private:
   DisplayManager();
 
-  /// Position of the cell's top-left pixel for a world position.
-  Vector cellPixel(Vector world_pos) const;
   void appendQuad(float left, float top, float right, float bottom, float u1, float v1, float u2,
                   float v2, sf::Color color);
   void appendBackground(const Vector &pixel);
@@ -88,6 +111,14 @@ private:
   int openWindow();
   void prepareBatch();
   void releaseWindow();
+  /// Puts a character drawn at a view position into the frame's grid, clipped.
+  void putInGrid(Vector view_pos, char ch, CellColor color);
+  Cell blankCell() const;
+  void resetGrids();
+  void presentGrid();
+  void openFrameLog();
+  void writeFrameLog();
+  void takeScreenshot();
 
   sf::Font font;
   /// Made by start-up (unless headless) and released by shut-down.
@@ -115,6 +146,17 @@ private:
   std::size_t run_vertex;
   float run_top, run_bottom, run_right;
   std::size_t last_glyph_vertex;
+  /// Whether start-up opened a window, and whether characters are drawn at all.
+  bool window_backend;
+  bool drawing;
+  /// The frame being drawn and the last presented one, row by row.
+  std::vector<Cell> drawing_grid;
+  std::vector<Cell> presented_grid;
+  /// Where the next presented frame is saved as a picture ("" for nowhere).
+  std::string screenshot_path;
+  /// The frame log (frame_log setting), null when none is written.
+  std::FILE *p_frame_log;
+  bool frame_log_text;
   /// Glyphs of the 256 byte values, looked up in the font once.
   std::array<sf::Glyph, 256> glyph_cache;
   std::array<bool, 256> glyph_cached;

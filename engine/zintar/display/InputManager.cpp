@@ -7,6 +7,7 @@
 #include <zintar/core/GameManager.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/core/Platform.h>
+#include <zintar/core/Recording.h>
 #include <zintar/display/DisplayManager.h>
 #include <zintar/display/EventMouse.h>
 #include <zintar/display/WindowInputSource.h>
@@ -112,10 +113,40 @@ InputManager::setInputSource(std::unique_ptr<InputSource> p_new_source) {
   return p_new_source;
 }
 
+namespace {
+
+long long currentFrame() {
+  return GameManager::getInstance().getFrameNumber();
+}
+
+bool replaying() {
+  return Recording::getInstance().getMode() == Recording::REPLAYING;
+}
+
+} // namespace
+
+void InputManager::send(const EventKeyboard &keyboard) {
+  Recording::getInstance().recordKey(currentFrame(), false, keyboard.getKeyboardAction(),
+                                     keyboard.getKey());
+  onEvent(&keyboard);
+}
+
+void InputManager::send(const EventMouse &mouse) {
+  Recording::getInstance().recordMouse(currentFrame(), false, mouse.getMouseAction(),
+                                       mouse.getMouseButton(), mouse.getMousePosition());
+  onEvent(&mouse);
+}
+
 void InputManager::getInput() {
+  if (replaying()) {
+    replayInput();
+    return;
+  }
   const bool ready = p_source->isReady();
   // Without a window there is nothing to read unless another source is plugged in.
-  if (!ready && Config::getInstance().getHeadless())
+  if (!ready && !DisplayManager::getInstance().hasWindow() &&
+      (Config::getInstance().getHeadless() ||
+       Config::getInstance().getDisplayBackend() != DISPLAY_BACKEND_WINDOW))
     return;
   LogManager &log = LogManager::getInstance();
   if (!isStarted()) {
@@ -137,19 +168,108 @@ void InputManager::getInput() {
 }
 
 int InputManager::waitForKeyPress(std::vector<InputReport> *p_presses) {
+  if (replaying())
+    return replayWait(p_presses);
   if (!p_source->isReady())
     return -1;
   std::vector<InputReport> presses;
   while (presses.empty() && p_source->isReady()) {
     InputReport report;
-    while (p_source->pollInput(report))
+    while (p_source->pollInput(report)) {
+      recordPaused(report);
       if (report.kind == InputKind::KEY_PRESS)
         presses.push_back(report);
+    }
     platform::sleepMicroseconds(KEY_WAIT_MICROSECONDS);
   }
+  Recording::getInstance().recordResume(currentFrame());
   if (p_presses != nullptr)
     *p_presses = presses;
   return 0;
+}
+
+void InputManager::recordPaused(const InputReport &report) const {
+  Recording &recording = Recording::getInstance();
+  const long long frame = currentFrame();
+  switch (report.kind) {
+  case InputKind::KEY_PRESS:
+  case InputKind::KEY_RELEASE:
+    recording.recordKey(
+        frame, true, report.kind == InputKind::KEY_PRESS ? KEY_PRESSED : KEY_RELEASED, report.key);
+    break;
+  case InputKind::MOUSE_MOVE:
+    recording.recordMouse(frame, true, MOVED, UNDEFINED_MOUSE_BUTTON, report.position);
+    break;
+  case InputKind::MOUSE_CLICK:
+    recording.recordMouse(frame, true, CLICKED, report.button, report.position);
+    break;
+  case InputKind::CLOSE:
+    recording.recordClose(frame, true);
+    break;
+  case InputKind::OTHER:
+    break;
+  }
+}
+
+int InputManager::replayWait(std::vector<InputReport> *p_presses) {
+  std::vector<RecordEntry> taken;
+  if (!Recording::getInstance().takeWait(currentFrame(), taken))
+    return -1;
+  if (p_presses != nullptr) {
+    p_presses->clear();
+    for (const RecordEntry &entry : taken)
+      if (entry.kind == RecordKind::KEY && entry.action == KEY_PRESSED) {
+        InputReport press;
+        press.kind = InputKind::KEY_PRESS;
+        press.key = entry.key;
+        press.source_code = entry.key;
+        p_presses->push_back(press);
+      }
+  }
+  return 0;
+}
+
+void InputManager::replayInput() {
+  // Live input is not played, but the window's queue is still emptied; closing the
+  // window still ends the game.
+  InputReport report;
+  while (p_source->isReady() && p_source->pollInput(report))
+    if (report.kind == InputKind::CLOSE) {
+      LogManager::getInstance().writeLog(
+          1, "InputManager::getInput(): Window close event during a replay. Setting game over.");
+      GameManager::getInstance().setGameOver(true);
+    }
+  RecordEntry entry;
+  Recording &recording = Recording::getInstance();
+  while (recording.nextInput(currentFrame(), entry))
+    if (!replayEntry(entry))
+      return;
+}
+
+bool InputManager::replayEntry(const RecordEntry &entry) {
+  switch (entry.kind) {
+  case RecordKind::CLOSE:
+    LogManager::getInstance().writeLog(
+        1, "InputManager::getInput(): Window close event. Setting game over.");
+    GameManager::getInstance().setGameOver(true);
+    return false;
+  case RecordKind::KEY: {
+    EventKeyboard keyboard = keyboardEvent(entry.key, entry.key);
+    keyboard.setKeyboardAction(static_cast<KeyboardAction>(entry.action));
+    onEvent(&keyboard);
+    return true;
+  }
+  case RecordKind::MOUSE: {
+    EventMouse mouse;
+    mouse.setMouseAction(static_cast<MouseAction>(entry.action));
+    mouse.setMouseButton(entry.button);
+    mouse.setMousePosition(entry.position);
+    onEvent(&mouse);
+    return true;
+  }
+  default:
+    return true;
+  }
 }
 
 bool InputManager::handleReport(const InputReport &report) {
@@ -157,13 +277,14 @@ bool InputManager::handleReport(const InputReport &report) {
   case InputKind::CLOSE:
     LogManager::getInstance().writeLog(
         1, "InputManager::getInput(): Window close event. Setting game over.");
+    Recording::getInstance().recordClose(currentFrame(), false);
     GameManager::getInstance().setGameOver(true);
     return false;
   case InputKind::KEY_PRESS:
   case InputKind::KEY_RELEASE: {
     EventKeyboard keyboard = keyboardEvent(report.key, report.source_code);
     keyboard.setKeyboardAction(report.kind == InputKind::KEY_PRESS ? KEY_PRESSED : KEY_RELEASED);
-    onEvent(&keyboard);
+    send(keyboard);
     break;
   }
   case InputKind::MOUSE_MOVE: {
@@ -171,7 +292,7 @@ bool InputManager::handleReport(const InputReport &report) {
     mouse.setMouseAction(MOVED);
     mouse.setMouseButton(UNDEFINED_MOUSE_BUTTON);
     mouse.setMousePosition(report.position);
-    onEvent(&mouse);
+    send(mouse);
     break;
   }
   case InputKind::MOUSE_CLICK: {
@@ -179,7 +300,7 @@ bool InputManager::handleReport(const InputReport &report) {
     mouse.setMouseAction(CLICKED);
     mouse.setMouseButton(report.button);
     mouse.setMousePosition(report.position);
-    onEvent(&mouse);
+    send(mouse);
     break;
   }
   case InputKind::OTHER:
@@ -195,7 +316,7 @@ void InputManager::deliverHeldButtons() {
   for (MouseButton button : POLLED_BUTTONS) {
     if (p_source->isButtonDown(button)) {
       mouse.setMouseButton(button);
-      onEvent(&mouse);
+      send(mouse);
     }
   }
 }
@@ -206,7 +327,7 @@ void InputManager::deliverHeldKeys() {
       EventKeyboard keyboard;
       keyboard.setKey(key);
       keyboard.setKeyboardAction(KEY_DOWN);
-      onEvent(&keyboard);
+      send(keyboard);
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <zintar/core/Manager.h>
+#include <zintar/core/Recording.h>
 #include <zintar/display/EventKeyboard.h>
 #include <zintar/display/InputSource.h>
 
@@ -13,7 +14,9 @@ namespace zn {
 
 /// Turns keyboard and mouse activity into "zn-keyboard" and "zn-mouse" events
 /// once per frame. Everything it reads comes through one input source: the
-/// window unless another is plugged in.
+/// window unless another is plugged in. While a run is recorded it writes every
+/// event it sends, and what the pause takes, to the recording; while one is
+/// replayed it sends the recorded events instead of live input.
 class InputManager : public Manager {
 public:
   /// The one input manager.
@@ -32,8 +35,10 @@ public:
   void shutDown() override;
 
   /// Delivers the source's queued input, then held buttons and held keys.
-  /// Called once per frame by the game loop. In headless mode nothing is
-  /// delivered, unless a source other than the window is plugged in.
+  /// Called once per frame by the game loop. In headless mode and in the memory
+  /// backend nothing is delivered, unless a source other than the window is
+  /// plugged in. In a replay the recorded events of the frame are delivered
+  /// instead, and live input is dropped (a window close still ends the game).
   void getInput();
 
   /// Holds the caller until a key is pressed: takes everything the source has
@@ -42,7 +47,8 @@ public:
   /// are dropped, and so is the press that ends the wait. If p_presses is given,
   /// it receives the key presses of that last round, in order. The wait also ends
   /// if the source stops being ready. 0, or -1 (nothing waited) when the source
-  /// cannot deliver input at all, as a window source without a window.
+  /// cannot deliver input at all, as a window source without a window. In a
+  /// replay the recorded wait is taken instead, without waiting.
   int waitForKeyPress(std::vector<InputReport> *p_presses = nullptr);
 
   /// Makes the given source the one all later input is read from; null puts the
@@ -60,6 +66,16 @@ private:
 
   /// Handles one queued report; false when the window was closed.
   bool handleReport(const InputReport &report);
+  /// Records the event, then sends it to the interested objects.
+  void send(const EventKeyboard &keyboard);
+  void send(const EventMouse &mouse);
+  /// Sends the recorded events of this frame; drops live input.
+  void replayInput();
+  /// Handles one recorded event; false when it closed the window.
+  bool replayEntry(const RecordEntry &entry);
+  /// Writes a report taken while waiting for a key press to the recording.
+  void recordPaused(const InputReport &report) const;
+  int replayWait(std::vector<InputReport> *p_presses);
   void deliverHeldButtons();
   void deliverHeldKeys();
   /// A keyboard event (action unset) for an engine key, logged with the

@@ -46,24 +46,37 @@ void PathManager::cycle(int budget) {
   auto elapsed = [&stopwatch]() { return static_cast<int>(stopwatch.split() / 1000); };
 
   while (!path_finds.empty() && elapsed() < budget) {
-    for (std::size_t i = 0; i < path_finds.size();) {
-      PathFind *p_path_find = path_finds[i];
-      const int status = p_path_find->cycleOnce(world_generation);
-      if (status == PATH_NOT_FOUND || status == PATH_FOUND) {
-        EventPath event;
-        event.setStatus(status);
-        event.setPath(p_path_find->getPath());
-        // Straight to the searching object; it usually releases the search here.
-        p_path_find->getObject()->eventHandler(&event);
-        ++world_generation;
-      }
-      ++i;
+    for (std::size_t i = 0; i < path_finds.size(); ++i) {
+      stepSearch(i);
       if (elapsed() > budget)
         break;
     }
   }
   if (elapsed() > budget)
     LogManager::getInstance().writeLog(5, "PathManager::cycle(): cycle time %d exceeded.", budget);
+}
+
+void PathManager::cycleExpansions(int expansions) {
+  if (path_finds.empty())
+    return;
+  ++world_generation;
+  while (!path_finds.empty() && expansions > 0) {
+    for (std::size_t i = 0; i < path_finds.size() && expansions > 0; ++i, --expansions)
+      stepSearch(i);
+  }
+}
+
+void PathManager::stepSearch(std::size_t index) {
+  PathFind *p_path_find = path_finds[index];
+  const int status = p_path_find->cycleOnce(world_generation);
+  if (status == PATH_NOT_FOUND || status == PATH_FOUND) {
+    EventPath event;
+    event.setStatus(status);
+    event.setPath(p_path_find->getPath());
+    // Straight to the searching object; it usually releases the search here.
+    p_path_find->getObject()->eventHandler(&event);
+    ++world_generation;
+  }
 }
 
 int PathManager::addPathFind(PathFind *p_path_find) {

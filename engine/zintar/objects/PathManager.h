@@ -24,6 +24,8 @@ private:
 
   PathManager();
   int startSearch(Object *p_object, PathCell goal, Object *p_target);
+  /// Gives the search at `index` one expansion and reports it if it ended.
+  void stepSearch(std::size_t index);
 
 public:
   /// The one path manager.
@@ -37,6 +39,11 @@ public:
   /// Advances the searches for at most budget milliseconds (never less than
   /// the minimum cycle time), reporting those that end.
   void cycle(int budget);
+
+  /// Advances the searches by `expansions` node expansions in all, in the same
+  /// round-robin order as cycle(), reporting those that end. Used in place of cycle()
+  /// when a run must repeat exactly, as a time budget never does.
+  void cycleExpansions(int expansions);
 
   /// Registers a search (again and again if asked); its object should own it
   /// through Object::setPathFind. -1 for a null pointer.
