@@ -288,12 +288,6 @@ void Config::writeConfig() const {
   log_manager.writeLog(1, "  Grid height: %d", grid_height);
   log_manager.writeLog(1, "  Quadtree threshold: %d", quadtree_threshold);
   log_manager.writeLog(1, "  Quadtree depth: %d", quadtree_depth);
-  log_manager.writeLog(1, "  Display backend: %s", display_backend.c_str());
-  log_manager.writeLog(1, "  Record input: %s", record_input.c_str());
-  log_manager.writeLog(1, "  Replay input: %s", replay_input.c_str());
-  log_manager.writeLog(1, "  Replay path expansions: %d", replay_path_expansions);
-  log_manager.writeLog(1, "  Frame log: %s", frame_log.c_str());
-  log_manager.writeLog(1, "  Frame log text: %s", boolText(frame_log_text));
   log_manager.writeLog(1, "-----------------------------------");
 }
 

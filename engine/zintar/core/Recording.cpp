@@ -352,7 +352,10 @@ bool Recording::nextInput(long long frame, RecordEntry &entry) {
     const RecordEntry &next = replay.entries[input_cursor];
     if (next.frame > frame || next.kind == RecordKind::END)
       return false;
-    if (next.frame == frame && !next.paused && next.kind != RecordKind::RESUME) {
+    // Input of a wait in this frame stays for the wait to take.
+    if (next.frame == frame && (next.paused || next.kind == RecordKind::RESUME))
+      return false;
+    if (next.frame == frame) {
       entry = next;
       input_cursor++;
       return true;
