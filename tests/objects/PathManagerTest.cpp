@@ -298,3 +298,34 @@ TEST_F(PathManagerRoom, ObjectTakenToAnotherObject) {
 }
 
 } // namespace
+
+namespace {
+
+// Searches given a count of node expansions instead of time advance by exactly that
+// count, shared round robin, whatever the machine's speed: a recorded run repeats.
+TEST_F(PathManagerRoom, ExpansionCountsAdvanceSearchesByExactlyThatMany) {
+  setWorld(60, 60);
+  PathListener *p_a = new PathListener;
+  PathListener *p_b = new PathListener;
+  PathFind search_a(p_a, PathCell{0, 0}, PathCell{59, 59});
+  PathFind search_b(p_b, PathCell{59, 0}, PathCell{0, 59});
+  pm.addPathFind(&search_a);
+  pm.addPathFind(&search_b);
+  pm.cycleExpansions(7);
+  EXPECT_EQ(search_a.getClosedList().size(), 4u);
+  EXPECT_EQ(search_b.getClosedList().size(), 3u);
+  pm.cycleExpansions(2);
+  EXPECT_EQ(search_a.getClosedList().size(), 5u);
+  EXPECT_EQ(search_b.getClosedList().size(), 4u);
+  EXPECT_TRUE(p_a->statuses.empty());
+  // Enough expansions finish both, reported like a timed cycle reports them.
+  pm.cycleExpansions(60 * 60 * 2);
+  ASSERT_FALSE(p_a->statuses.empty());
+  ASSERT_FALSE(p_b->statuses.empty());
+  EXPECT_EQ(p_a->statuses.front(), zn::PATH_FOUND);
+  EXPECT_EQ(cellsOf(p_b->paths.front()).back(), (PathCell{0, 59}));
+  pm.removePathFind(&search_a);
+  pm.removePathFind(&search_b);
+}
+
+} // namespace
