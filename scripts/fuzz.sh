@@ -24,6 +24,7 @@ harnesses=(
   "sprite  8000   8192   no"
   "object  2000   2048   yes"
   "network 20000  70000  no"
+  "recording 20000 4096  no"
 )
 factor="${ZN_FUZZ_RUNS_FACTOR:-1}"
 wanted=("$@")
