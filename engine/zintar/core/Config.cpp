@@ -178,6 +178,8 @@ void Config::reset() {
   replay_path_expansions = intRange("replay_path_expansions").fallback;
   frame_log.clear();
   frame_log_text = false;
+  frame_log_pixels = false;
+  frame_cache = true;
 }
 
 std::string Config::readConfig() const {
@@ -258,6 +260,8 @@ void Config::loadConfig(std::string text) {
   applyInt(intRange("replay_path_expansions"), replay_path_expansions);
   applyString("frame_log", frame_log);
   applyBool("frame_log_text", frame_log_text);
+  applyBool("frame_log_pixels", frame_log_pixels);
+  applyBool("frame_cache", frame_cache);
 
   fitCellsToPixels("window_horizontal_chars", window_horizontal_chars, "window_horizontal_pixels",
                    window_horizontal_pixels);
@@ -379,6 +383,12 @@ std::string Config::getFrameLog() const {
 }
 bool Config::getFrameLogText() const {
   return frame_log_text;
+}
+bool Config::getFrameLogPixels() const {
+  return frame_log_pixels;
+}
+bool Config::getFrameCache() const {
+  return frame_cache;
 }
 
 } // namespace zn

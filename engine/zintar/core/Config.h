@@ -131,6 +131,10 @@ public:
   std::string getFrameLog() const;
   /// Whether frame_log also holds the text of every frame (frame_log_text).
   bool getFrameLogText() const;
+  /// Whether frame_log also holds a fingerprint of the window's pixels (frame_log_pixels).
+  bool getFrameLogPixels() const;
+  /// Whether frames may start from a kept picture of the previous frame (frame_cache).
+  bool getFrameCache() const;
 
 private:
   Config();
@@ -166,6 +170,8 @@ private:
   int replay_path_expansions;
   std::string frame_log;
   bool frame_log_text;
+  bool frame_log_pixels;
+  bool frame_cache;
 };
 
 } // namespace zn

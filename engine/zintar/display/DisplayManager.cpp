@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 
 #include <zintar/core/Config.h>
@@ -38,26 +39,40 @@ bool bandHoldsPixelRow(float top, float bottom) {
 // Triangles per frame for a full 100 x 30 grid: background and glyph, 6 vertices each.
 const std::size_t INITIAL_BATCH_VERTICES = 100 * 30 * 12;
 
+// Fewest leading vertices worth keeping a picture of: below this, drawing them again
+// costs less than copying the window.
+const std::size_t MIN_CACHED_VERTICES = 200 * QUAD;
+
+// Coverage of the window is kept in areas of a quarter cell by a quarter cell: fine
+// enough that a background's overlap of its neighbours is not mistaken for its
+// neighbours' glyphs.
+constexpr int COVERAGE_SPLIT = 4;
+
 void logNotStarted() {
   LogManager::getInstance().writeLog("%s not started!", "DisplayManager");
 }
 
-// 64-bit FNV-1a over every byte of the cells: a fingerprint of a frame's grid.
+// 64-bit FNV-1a: the fingerprints of the frame log.
+struct Fingerprint {
+  std::uint64_t value = 14695981039346656037ULL;
+  void add(unsigned char byte) {
+    value ^= byte;
+    value *= 1099511628211ULL;
+  }
+};
+
+// Every byte of the cells: equal grids, equal fingerprints.
 std::uint64_t gridHash(const std::vector<Cell> &grid) {
-  std::uint64_t hash = 14695981039346656037ULL;
-  auto mix = [&hash](unsigned char byte) {
-    hash ^= byte;
-    hash *= 1099511628211ULL;
-  };
+  Fingerprint hash;
   for (const Cell &cell : grid) {
-    mix(static_cast<unsigned char>(cell.ch));
+    hash.add(static_cast<unsigned char>(cell.ch));
     for (const CellColor &color : {cell.color, cell.background}) {
-      mix(color.r);
-      mix(color.g);
-      mix(color.b);
+      hash.add(color.r);
+      hash.add(color.g);
+      hash.add(color.b);
     }
   }
-  return hash;
+  return hash.value;
 }
 
 bool knownPictureExtension(const std::string &path) {
@@ -78,7 +93,9 @@ DisplayManager::DisplayManager()
       window_vertical_chars(0), window_background_color(sf::Color::Black), character_size(0),
       background_texel(false), join_backgrounds(true), run_vertex(NONE), run_top(0), run_bottom(0),
       run_right(0), last_glyph_vertex(NONE), window_backend(false), drawing(false),
-      p_frame_log(nullptr), frame_log_text(false) {
+      p_frame_log(nullptr), frame_log_text(false), frame_log_pixels(false), coverage_stamp(1),
+      all_covered(true), frame_started_clear(false), frame_cache(true), first_segment(true),
+      cache_valid(false), cache_hits(0) {
   glyph_cached.fill(false);
   setType("DisplayManager");
 }
@@ -117,6 +134,7 @@ int DisplayManager::startUp() {
   }
   resetGrids();
   openFrameLog();
+  frame_cache = config.getFrameCache();
   Manager::startUp();
   log.writeLog(5, "DisplayManager::startUp(): successfully started.");
   return 0;
@@ -188,6 +206,22 @@ void DisplayManager::prepareBatch() {
   batch.clear();
   endRun();
   batch.reserve(INITIAL_BATCH_VERTICES);
+  coverage.assign(static_cast<std::size_t>(window_horizontal_chars * COVERAGE_SPLIT) *
+                      static_cast<std::size_t>(window_vertical_chars * COVERAGE_SPLIT),
+                  0);
+  coverage_stamp = 1;
+  // Until the first swap the window holds whatever it was made with, not the clear colour.
+  all_covered = true;
+  frame_started_clear = false;
+  first_segment = true;
+  previous_segment.clear();
+  cached_prefix.clear();
+  cache_valid = false;
+  cache_hits = 0;
+  p_cache_picture = std::make_unique<sf::Texture>();
+  if (!p_cache_picture->create(static_cast<unsigned int>(window_horizontal_pixels),
+                               static_cast<unsigned int>(window_vertical_pixels)))
+    p_cache_picture.reset();
   glyph_cached.fill(false);
   // Every font page starts with an opaque white square at its corner; make sure this
   // one does before backgrounds rely on it.
@@ -207,7 +241,11 @@ void DisplayManager::releaseWindow() {
   p_window.reset();
   p_text.reset();
   p_rectangle.reset();
+  p_cache_picture.reset();
   batch.clear();
+  previous_segment.clear();
+  cached_prefix.clear();
+  cache_valid = false;
   endRun();
 }
 
@@ -286,10 +324,19 @@ int DisplayManager::swapBuffers() {
   if (!drawing)
     return -1;
   if (p_window != nullptr) {
-    flush();
+    flushBatch();
     takeScreenshot();
+    hashWindowPixels();
     p_window->display();
     p_window->clear(window_background_color);
+    // A new frame: nothing drawn over anything yet, and its first batch is next.
+    if (++coverage_stamp == 0) {
+      std::fill(coverage.begin(), coverage.end(), 0);
+      coverage_stamp = 1;
+    }
+    all_covered = false;
+    frame_started_clear = true;
+    first_segment = true;
   }
   presentGrid();
   return 0;
@@ -390,10 +437,32 @@ void DisplayManager::takeScreenshot() {
         "DisplayManager::saveScreenshot(): Error! Unable to write the picture '%s'.", path.c_str());
 }
 
+// For the frame log: a fingerprint of the window's pixels as they are about to be shown.
+void DisplayManager::hashWindowPixels() {
+  if (p_frame_log == nullptr || !frame_log_pixels)
+    return;
+  sf::Texture texture;
+  if (!texture.create(p_window->getSize().x, p_window->getSize().y)) {
+    pixels_hash = "none";
+    return;
+  }
+  texture.update(*p_window);
+  const sf::Image image = texture.copyToImage();
+  Fingerprint hash;
+  const std::uint8_t *p_pixel = image.getPixelsPtr();
+  const std::size_t bytes = static_cast<std::size_t>(image.getSize().x) * image.getSize().y * 4;
+  for (std::size_t i = 0; i < bytes; i++)
+    hash.add(p_pixel[i]);
+  char text[20];
+  std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(hash.value));
+  pixels_hash = text;
+}
+
 void DisplayManager::openFrameLog() {
   const Config &config = Config::getInstance();
   const std::string path = config.getFrameLog();
   frame_log_text = config.getFrameLogText();
+  frame_log_pixels = config.getFrameLogPixels();
   if (path.empty() || !drawing)
     return;
   p_frame_log = std::fopen(path.c_str(), "w");
@@ -407,8 +476,11 @@ void DisplayManager::openFrameLog() {
 void DisplayManager::writeFrameLog() {
   if (p_frame_log == nullptr)
     return;
-  std::fprintf(p_frame_log, "frame %lld %016llx\n", GameManager::getInstance().getFrameNumber(),
+  std::fprintf(p_frame_log, "frame %lld %016llx", GameManager::getInstance().getFrameNumber(),
                static_cast<unsigned long long>(gridHash(presented_grid)));
+  if (frame_log_pixels && p_window != nullptr)
+    std::fprintf(p_frame_log, " %s", pixels_hash.c_str());
+  std::fputc('\n', p_frame_log);
   if (frame_log_text) {
     const std::string text = captureText();
     std::fprintf(p_frame_log, "%s\n", text.c_str());
@@ -429,6 +501,15 @@ void DisplayManager::setJoinBackgrounds(bool join) {
   join_backgrounds = join;
 }
 
+void DisplayManager::setFrameCache(bool use_cache) {
+  frame_cache = use_cache;
+  cache_valid = false;
+}
+
+long long DisplayManager::getFrameCacheHits() const {
+  return cache_hits;
+}
+
 std::size_t DisplayManager::getPendingQuads() const {
   return batch.size() / QUAD;
 }
@@ -439,14 +520,82 @@ void DisplayManager::endRun() {
 }
 
 void DisplayManager::flush() {
+  flushBatch();
+  // The caller may now draw into the window directly, anywhere.
+  all_covered = true;
+}
+
+void DisplayManager::flushBatch() {
   endRun();
-  if (batch.empty() || p_window == nullptr) {
+  if (p_window == nullptr) {
     batch.clear();
     return;
   }
-  sf::RenderStates states(&font.getTexture(character_size));
-  p_window->draw(batch.data(), batch.size(), sf::Triangles, states);
+  if (first_segment) {
+    first_segment = false;
+    drawFirstSegment();
+  } else {
+    drawBatch(0, batch.size());
+  }
   batch.clear();
+}
+
+void DisplayManager::drawBatch(std::size_t first_vertex, std::size_t end_vertex) {
+  if (end_vertex <= first_vertex)
+    return;
+  sf::RenderStates states(&font.getTexture(character_size));
+  p_window->draw(batch.data() + first_vertex, end_vertex - first_vertex, sf::Triangles, states);
+}
+
+// The frame's first batch starts on a cleared window. When it begins with the vertices
+// whose picture is kept, the picture stands in for them; otherwise it is drawn in full,
+// and when it shares a long enough beginning with the previous frame's first batch, a
+// picture of that beginning is kept for the next frames.
+void DisplayManager::drawFirstSegment() {
+  if (!frame_cache || p_cache_picture == nullptr || !frame_started_clear) {
+    drawBatch(0, batch.size());
+    previous_segment.swap(batch);
+    return;
+  }
+  if (cachedPictureFits()) {
+    sf::Sprite picture(*p_cache_picture);
+    p_window->draw(picture, sf::RenderStates(sf::BlendNone));
+    drawBatch(cached_prefix.size(), batch.size());
+    cache_hits++;
+  } else {
+    const std::size_t shared = commonPrefixVertices();
+    if (shared >= MIN_CACHED_VERTICES) {
+      drawBatch(0, shared);
+      keepPicture(shared);
+      drawBatch(shared, batch.size());
+    } else {
+      drawBatch(0, batch.size());
+    }
+  }
+  previous_segment.swap(batch);
+}
+
+bool DisplayManager::cachedPictureFits() const {
+  return cache_valid && batch.size() >= cached_prefix.size() &&
+         std::memcmp(batch.data(), cached_prefix.data(),
+                     cached_prefix.size() * sizeof(sf::Vertex)) == 0;
+}
+
+// Whole quads at the start of this batch that equal the previous frame's.
+std::size_t DisplayManager::commonPrefixVertices() const {
+  const std::size_t most = std::min(batch.size(), previous_segment.size());
+  std::size_t shared = 0;
+  while (shared + QUAD <= most &&
+         std::memcmp(batch.data() + shared, previous_segment.data() + shared,
+                     QUAD * sizeof(sf::Vertex)) == 0)
+    shared += QUAD;
+  return shared;
+}
+
+void DisplayManager::keepPicture(std::size_t prefix_vertices) {
+  p_cache_picture->update(*p_window);
+  cached_prefix.assign(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(prefix_vertices));
+  cache_valid = true;
 }
 
 void DisplayManager::appendQuad(float left, float top, float right, float bottom, float u1,
@@ -470,6 +619,10 @@ void DisplayManager::appendBackground(const Vector &pixel) {
     flush();
     p_rectangle->setPosition(left, top);
     p_window->draw(*p_rectangle);
+    return;
+  }
+  if (backgroundChangesNothing(left, top, left + width, top + height)) {
+    endRun();
     return;
   }
   if (joinBackground(left, top, left + width, top + height))
@@ -534,6 +687,54 @@ bool DisplayManager::clipLastGlyph(float clip_x, float cover_right) {
   return true;
 }
 
+bool DisplayManager::coverageRange(float left, float top, float right, float bottom,
+                                   int &first_column, int &last_column, int &first_row,
+                                   int &last_row) const {
+  const float width = charWidth() / COVERAGE_SPLIT, height = charHeight() / COVERAGE_SPLIT;
+  // Outward to whole areas: a pixel the area touches at all counts.
+  const float columns = static_cast<float>(window_horizontal_chars * COVERAGE_SPLIT);
+  const float rows = static_cast<float>(window_vertical_chars * COVERAGE_SPLIT);
+  const float column_from = std::max(0.0f, std::floor(left / width));
+  const float column_to = std::min(columns - 1.0f, std::ceil(right / width) - 1.0f);
+  const float row_from = std::max(0.0f, std::floor(top / height));
+  const float row_to = std::min(rows - 1.0f, std::ceil(bottom / height) - 1.0f);
+  // NaN fails these comparisons too: such an area is drawn nowhere.
+  if (!(column_from <= column_to) || !(row_from <= row_to))
+    return false;
+  first_column = static_cast<int>(column_from);
+  last_column = static_cast<int>(column_to);
+  first_row = static_cast<int>(row_from);
+  last_row = static_cast<int>(row_to);
+  return true;
+}
+
+bool DisplayManager::backgroundChangesNothing(float left, float top, float right,
+                                              float bottom) const {
+  if (all_covered)
+    return false;
+  int first_column = 0, last_column = 0, first_row = 0, last_row = 0;
+  if (!coverageRange(left, top, right, bottom, first_column, last_column, first_row, last_row))
+    return true; // wholly outside the window
+  for (int row = first_row; row <= last_row; row++)
+    for (int column = first_column; column <= last_column; column++)
+      if (coverage[static_cast<std::size_t>(row * window_horizontal_chars * COVERAGE_SPLIT +
+                                            column)] == coverage_stamp)
+        return false;
+  return true;
+}
+
+void DisplayManager::markDrawn(float left, float top, float right, float bottom) {
+  if (all_covered)
+    return;
+  int first_column = 0, last_column = 0, first_row = 0, last_row = 0;
+  if (!coverageRange(left, top, right, bottom, first_column, last_column, first_row, last_row))
+    return;
+  for (int row = first_row; row <= last_row; row++)
+    for (int column = first_column; column <= last_column; column++)
+      coverage[static_cast<std::size_t>(row * window_horizontal_chars * COVERAGE_SPLIT + column)] =
+          coverage_stamp;
+}
+
 const sf::Glyph &DisplayManager::glyphFor(unsigned char ch) {
   if (!glyph_cached[ch]) {
     // Bytes are taken as Latin-1 code points.
@@ -565,6 +766,7 @@ void DisplayManager::appendGlyph(const Vector &pixel, unsigned char ch, sf::Colo
   float v2 = static_cast<float>(glyph.textureRect.top + glyph.textureRect.height) + padding;
   if (run_vertex != NONE)
     last_glyph_vertex = batch.size();
+  markDrawn(left, top, right, bottom);
   appendQuad(left, top, right, bottom, u1, v1, u2, v2, color);
 }
 

@@ -2,6 +2,7 @@
 
 #include <SFML/Graphics.hpp>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -72,6 +73,13 @@ public:
   /// default). The picture is the same either way; the switch is there for comparisons.
   void setJoinBackgrounds(bool join);
 
+  /// Whether a frame may start from a picture of the previous frame's leading draws
+  /// when it begins with the same ones (the frame_cache setting; on by default). The
+  /// picture is the same either way; the switch is there for comparisons.
+  void setFrameCache(bool use_cache);
+  /// Frames so far that started from the kept picture.
+  long long getFrameCacheHits() const;
+
   /// Number of quads waiting in the batch (backgrounds and glyphs).
   std::size_t getPendingQuads() const;
 
@@ -103,6 +111,22 @@ private:
   void appendQuad(float left, float top, float right, float bottom, float u1, float v1, float u2,
                   float v2, sf::Color color);
   void appendBackground(const Vector &pixel);
+  /// Whether a background over this pixel area can change no pixel: nothing was
+  /// drawn under any part of it yet this frame, so it would paint the clear colour
+  /// over the clear colour.
+  bool backgroundChangesNothing(float left, float top, float right, float bottom) const;
+  /// Notes that something other than the clear colour was drawn over the pixel area
+  /// this frame (a glyph; backgrounds paint the clear colour and need no note).
+  void markDrawn(float left, float top, float right, float bottom);
+  /// The range of coverage areas a pixel area touches, clamped; false when none.
+  bool coverageRange(float left, float top, float right, float bottom, int &first_column,
+                     int &last_column, int &first_row, int &last_row) const;
+  void flushBatch();
+  void drawBatch(std::size_t first_vertex, std::size_t end_vertex);
+  void drawFirstSegment();
+  bool cachedPictureFits() const;
+  std::size_t commonPrefixVertices() const;
+  void keepPicture(std::size_t prefix_vertices);
   bool joinBackground(float left, float top, float right, float bottom);
   bool clipLastGlyph(float clip_x, float cover_right);
   void endRun();
@@ -119,6 +143,7 @@ private:
   void openFrameLog();
   void writeFrameLog();
   void takeScreenshot();
+  void hashWindowPixels();
 
   sf::Font font;
   /// Made by start-up (unless headless) and released by shut-down.
@@ -157,6 +182,26 @@ private:
   /// The frame log (frame_log setting), null when none is written.
   std::FILE *p_frame_log;
   bool frame_log_text;
+  bool frame_log_pixels;
+  std::string pixels_hash; ///< of the frame being presented, for the frame log
+  /// Which quarter-cell areas of the window a glyph was drawn over this frame: an
+  /// entry equal to coverage_stamp is covered. All of it once anything may have been
+  /// drawn into the window directly.
+  std::vector<std::uint32_t> coverage;
+  std::uint32_t coverage_stamp;
+  bool all_covered;
+  /// Whether this frame began on a window cleared to the clear colour (not so before
+  /// the first swap): only then can backgrounds be skipped or a kept picture be used.
+  bool frame_started_clear;
+  /// The frame cache: the previous frame's first batch, the leading vertices whose
+  /// picture is kept, and the picture.
+  bool frame_cache;
+  bool first_segment;
+  std::vector<sf::Vertex> previous_segment;
+  std::vector<sf::Vertex> cached_prefix;
+  std::unique_ptr<sf::Texture> p_cache_picture;
+  bool cache_valid;
+  long long cache_hits;
   /// Glyphs of the 256 byte values, looked up in the font once.
   std::array<sf::Glyph, 256> glyph_cache;
   std::array<bool, 256> glyph_cached;
