@@ -1,7 +1,9 @@
 // Draws a full 100 x 30 grid of characters for a number of frames, first through the
 // display manager's batched path, then the way a naive renderer would (one rectangle and
 // one sf::Text draw per character), and prints the milliseconds per frame of each, their
-// ratio and the CPU time spent building the batched arrays.
+// ratio and the CPU time spent building the batched arrays. Then a game-like case: a
+// static 100 x 30 room with 100 changed cells on top in every frame, drawn with the
+// frame cache off and on.
 //
 // Run it where "zn-font.ttf" is (run/ or build/testrun), for example:
 //   cd run && xvfb-run -a -s "-screen 0 1280x1024x24" ../build/display_bench [frames]
@@ -103,6 +105,35 @@ Result runReference(int frames) {
   return {(wallMs() - start) / frames, 0.0};
 }
 
+// A room as Torv draws one: every cell of the grid, floor marks on every fourth
+// diagonal inside walls, the same in every frame; then 100 cells that change from frame
+// to frame (walkers, enemies, text).
+void drawRoomFrame(int frame) {
+  zn::DisplayManager &display = zn::DisplayManager::getInstance();
+  for (int y = 0; y < ROWS; y++)
+    for (int x = 0; x < COLUMNS; x++) {
+      const bool wall = x == 0 || y == 0 || x == COLUMNS - 1 || y == ROWS - 1;
+      const char ch = wall ? '#' : ((x + y) % 4 == 0 ? '/' : ' ');
+      display.drawCh(zn::Vector(x, y), ch, wall ? zn::WHITE : zn::YELLOW);
+    }
+  for (int i = 0; i < 100; i++) {
+    const int x = 1 + (i * 37 + frame) % (COLUMNS - 2);
+    const int y = 1 + (i * 11 + frame / 3) % (ROWS - 2);
+    display.drawCh(zn::Vector(x, y), cellChar(x, y, frame), cellColor(x, y));
+  }
+}
+
+double runRoom(int frames, bool cache) {
+  zn::DisplayManager &display = zn::DisplayManager::getInstance();
+  display.setFrameCache(cache);
+  double start = wallMs();
+  for (int f = 0; f < frames; f++) {
+    drawRoomFrame(f);
+    display.swapBuffers();
+  }
+  return (wallMs() - start) / frames;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -149,6 +180,26 @@ int main(int argc, char **argv) {
               reference.ms_per_frame);
   std::printf("  empty:     %8.3f ms per frame (present and clear only)\n", empty);
   std::printf("  ratio:     %8.2f x faster\n", reference.ms_per_frame / batched.ms_per_frame);
+
+  // The game-like case, cache off and on taking turns as above.
+  runRoom(5, false);
+  runRoom(5, true);
+  double room_drawn = 0, room_cached = 0;
+  const long long hits_before = zn::DisplayManager::getInstance().getFrameCacheHits();
+  for (done = 0; done < frames; done += block) {
+    const int n = std::min(block, frames - done);
+    room_drawn += runRoom(n, false) * n;
+    room_cached += runRoom(n, true) * n;
+  }
+  room_drawn /= frames;
+  room_cached /= frames;
+  const long long hits = zn::DisplayManager::getInstance().getFrameCacheHits() - hits_before;
+  std::printf("display_bench: static %d x %d room, 100 changed cells per frame\n", COLUMNS, ROWS);
+  std::printf("  drawn in full: %8.3f ms per frame (frame cache off: the batched path)\n",
+              room_drawn);
+  std::printf("  frame cache:   %8.3f ms per frame (%lld of %d frames from the kept picture)\n",
+              room_cached, hits, frames);
+  std::printf("  ratio:         %8.2f x faster (target 2)\n", room_drawn / room_cached);
   zn::DisplayManager::getInstance().shutDown();
   return 0;
 }

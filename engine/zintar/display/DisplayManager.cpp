@@ -710,7 +710,7 @@ bool DisplayManager::coverageRange(float left, float top, float right, float bot
 
 bool DisplayManager::backgroundChangesNothing(float left, float top, float right,
                                               float bottom) const {
-  if (all_covered)
+  if (all_covered || !frame_cache)
     return false;
   int first_column = 0, last_column = 0, first_row = 0, last_row = 0;
   if (!coverageRange(left, top, right, bottom, first_column, last_column, first_row, last_row))

@@ -73,9 +73,10 @@ public:
   /// default). The picture is the same either way; the switch is there for comparisons.
   void setJoinBackgrounds(bool join);
 
-  /// Whether a frame may start from a picture of the previous frame's leading draws
-  /// when it begins with the same ones (the frame_cache setting; on by default). The
-  /// picture is the same either way; the switch is there for comparisons.
+  /// Whether frames draw less (the frame_cache setting; on by default): a frame that
+  /// begins with the previous frame's leading draws starts from a kept picture of them,
+  /// and cell backgrounds that would change no pixel are skipped. The picture is the
+  /// same either way; off, every frame is drawn in full.
   void setFrameCache(bool use_cache);
   /// Frames so far that started from the kept picture.
   long long getFrameCacheHits() const;
