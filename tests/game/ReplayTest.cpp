@@ -84,9 +84,9 @@ TEST(SerialReplay, RecordedGameReplaysToTheSameFramesInMemoryAndInAWindow) {
     const zn_test::TorvRun &run;
   };
   bool all_same = true;
-  for (const Replay &replay : {Replay{"first memory replay", first},
-                               Replay{"second memory replay", second},
-                               Replay{"window replay", windowed}}) {
+  for (const Replay &replay :
+       {Replay{"first memory replay", first}, Replay{"second memory replay", second},
+        Replay{"window replay", windowed}}) {
     EXPECT_TRUE(replay.run.finished && replay.run.exit_code == 0)
         << replay.name << " in " << replay.run.dir << ": " << replay.run.errors;
     const std::string difference =
