@@ -54,8 +54,10 @@ TEST_P(GoldenReplay, ChosenFramesMatchTheirGoldenGrids) {
     const std::vector<std::string> expected =
         zn_test::splitLines(zn_test::readFile(zn_test::goldenFile(golden)));
     const std::string difference = zn_test::gridDifference(expected, p_frame->rows);
-    EXPECT_EQ(difference, "") << zn_test::goldenFile(golden) << " ('-' golden, '+' replay); "
-                              << "after an intended change run tools/golden/regenerate.sh";
+    if (!difference.empty())
+      ADD_FAILURE() << zn_test::goldenFile(golden) << " differs ('-' golden, '+' replay); after "
+                    << "an intended change run tools/golden/regenerate.sh\n"
+                    << difference;
   }
 }
 
