@@ -108,12 +108,12 @@ Result runReference(int frames) {
 // A room as Torv draws one: every cell of the grid, floor marks on every fourth
 // diagonal inside walls, the same in every frame; then 100 cells that change from frame
 // to frame (walkers, enemies, text).
-void drawRoomFrame(int frame) {
+void drawRoomFrame(int frame, bool dense) {
   zn::DisplayManager &display = zn::DisplayManager::getInstance();
   for (int y = 0; y < ROWS; y++)
     for (int x = 0; x < COLUMNS; x++) {
       const bool wall = x == 0 || y == 0 || x == COLUMNS - 1 || y == ROWS - 1;
-      const char ch = wall ? '#' : ((x + y) % 4 == 0 ? '/' : ' ');
+      const char ch = wall ? '#' : (dense ? cellChar(x, y, 0) : ((x + y) % 4 == 0 ? '/' : ' '));
       display.drawCh(zn::Vector(x, y), ch, wall ? zn::WHITE : zn::YELLOW);
     }
   for (int i = 0; i < 100; i++) {
@@ -123,12 +123,12 @@ void drawRoomFrame(int frame) {
   }
 }
 
-double runRoom(int frames, bool cache) {
+double runRoom(int frames, bool cache, bool dense) {
   zn::DisplayManager &display = zn::DisplayManager::getInstance();
   display.setFrameCache(cache);
   double start = wallMs();
   for (int f = 0; f < frames; f++) {
-    drawRoomFrame(f);
+    drawRoomFrame(f, dense);
     display.swapBuffers();
   }
   return (wallMs() - start) / frames;
@@ -181,25 +181,29 @@ int main(int argc, char **argv) {
   std::printf("  empty:     %8.3f ms per frame (present and clear only)\n", empty);
   std::printf("  ratio:     %8.2f x faster\n", reference.ms_per_frame / batched.ms_per_frame);
 
-  // The game-like case, cache off and on taking turns as above.
-  runRoom(5, false);
-  runRoom(5, true);
-  double room_drawn = 0, room_cached = 0;
-  const long long hits_before = zn::DisplayManager::getInstance().getFrameCacheHits();
-  for (done = 0; done < frames; done += block) {
-    const int n = std::min(block, frames - done);
-    room_drawn += runRoom(n, false) * n;
-    room_cached += runRoom(n, true) * n;
+  // The game-like cases, cache off and on taking turns as above: Torv's sparse room, and
+  // a room with a character in every cell.
+  for (bool dense : {false, true}) {
+    runRoom(5, false, dense);
+    runRoom(5, true, dense);
+    double room_drawn = 0, room_cached = 0;
+    const long long hits_before = zn::DisplayManager::getInstance().getFrameCacheHits();
+    for (done = 0; done < frames; done += block) {
+      const int n = std::min(block, frames - done);
+      room_drawn += runRoom(n, false, dense) * n;
+      room_cached += runRoom(n, true, dense) * n;
+    }
+    room_drawn /= frames;
+    room_cached /= frames;
+    const long long hits = zn::DisplayManager::getInstance().getFrameCacheHits() - hits_before;
+    std::printf("display_bench: static %d x %d room (%s), 100 changed cells per frame\n", COLUMNS,
+                ROWS, dense ? "a character in every cell" : "Torv's floor marks and walls");
+    std::printf("  drawn in full: %8.3f ms per frame (frame cache off: the batched path)\n",
+                room_drawn);
+    std::printf("  frame cache:   %8.3f ms per frame (%lld of %d frames from the kept picture)\n",
+                room_cached, hits, frames);
+    std::printf("  ratio:         %8.2f x faster (target 2)\n", room_drawn / room_cached);
   }
-  room_drawn /= frames;
-  room_cached /= frames;
-  const long long hits = zn::DisplayManager::getInstance().getFrameCacheHits() - hits_before;
-  std::printf("display_bench: static %d x %d room, 100 changed cells per frame\n", COLUMNS, ROWS);
-  std::printf("  drawn in full: %8.3f ms per frame (frame cache off: the batched path)\n",
-              room_drawn);
-  std::printf("  frame cache:   %8.3f ms per frame (%lld of %d frames from the kept picture)\n",
-              room_cached, hits, frames);
-  std::printf("  ratio:         %8.2f x faster (target 2)\n", room_drawn / room_cached);
   zn::DisplayManager::getInstance().shutDown();
   return 0;
 }

@@ -146,6 +146,22 @@ TEST_F(FrameCache, AMovedViewDrawsEverythingAnew) {
       3);
 }
 
+TEST_F(FrameCache, WalkersBetweenCellsOverARoom) {
+  // Enemies move by fractions of a cell: their backgrounds join and clip their glyphs
+  // across cell borders, over the room and over blank floor.
+  expectSamePictures(
+      8,
+      [](int frame) {
+        drawRoom();
+        DisplayManager &display = DisplayManager::getInstance();
+        const float step = 0.33f * static_cast<float>(frame);
+        display.drawString(Vector(55.33f + step, 16), "-O-", LEFT_JUSTIFIED, MAGENTA);
+        display.drawString(Vector(20.5f - step, 7.25f), "/#\\", LEFT_JUSTIFIED, CYAN);
+        display.drawString(Vector(70.66f, 3.0f + step), "WWW", LEFT_JUSTIFIED, RED);
+      },
+      5);
+}
+
 TEST_F(FrameCache, BackgroundsOverGlyphsStillCoverThem) {
   // Text drawn, then blanks over part of it: the blanks' backgrounds must erase it.
   expectSamePictures(

@@ -35,12 +35,12 @@ FrameLog readFrameLog(const std::string &text, int rows_per_frame) {
 }
 
 TorvRun replayTorv(const std::string &recording, const std::string &display, bool text,
-                   double timeout_seconds) {
+                   double timeout_seconds, const std::string &settings) {
   GameOptions options;
   options.display = display;
-  options.config_before = std::string("display_backend:") +
-                          (display.empty() ? "memory" : "window") + ",replay_input:" + recording +
-                          ",frame_log:../frames.txt," + (text ? "frame_log_text:true," : "");
+  options.config_before = settings + "display_backend:" + (display.empty() ? "memory" : "window") +
+                          ",replay_input:" + recording + ",frame_log:../frames.txt," +
+                          (text ? "frame_log_text:true," : "");
   GameProcess game(options);
   TorvRun run;
   run.dir = game.dir();

@@ -43,8 +43,9 @@ struct TorvRun {
 
 // Replays a recording of Torv: with display empty in the memory backend (no X server),
 // otherwise in a window on that display. With text the frame log holds every grid.
+// settings ("key:value," items) come before the replay's own.
 TorvRun replayTorv(const std::string &recording, const std::string &display, bool text,
-                   double timeout_seconds = 120);
+                   double timeout_seconds = 120, const std::string &settings = "");
 
 // Compares two frame logs line by line; empty when they are the same, otherwise a short
 // account naming the first frame that differs.

@@ -92,10 +92,10 @@ DisplayManager::DisplayManager()
     : window_horizontal_pixels(0), window_vertical_pixels(0), window_horizontal_chars(0),
       window_vertical_chars(0), window_background_color(sf::Color::Black), character_size(0),
       background_texel(false), join_backgrounds(true), run_vertex(NONE), run_top(0), run_bottom(0),
-      run_right(0), last_glyph_vertex(NONE), window_backend(false), drawing(false),
-      p_frame_log(nullptr), frame_log_text(false), frame_log_pixels(false), coverage_stamp(1),
-      all_covered(true), frame_started_clear(false), frame_cache(true), first_segment(true),
-      cache_valid(false), cache_hits(0) {
+      run_right(0), run_changes_nothing(false), last_glyph_vertex(NONE), window_backend(false),
+      drawing(false), p_frame_log(nullptr), frame_log_text(false), frame_log_pixels(false),
+      coverage_stamp(1), all_covered(true), frame_started_clear(false), frame_cache(true),
+      first_segment(true), cache_valid(false), cache_hits(0) {
   glyph_cached.fill(false);
   setType("DisplayManager");
 }
@@ -514,7 +514,15 @@ std::size_t DisplayManager::getPendingQuads() const {
   return batch.size() / QUAD;
 }
 
+// Ends the open run of joined backgrounds. A run that paints only the clear colour over
+// the clear colour is collapsed to nothing: it keeps its place, so every join and clip
+// made against it stays as it was, but fills no pixel.
 void DisplayManager::endRun() {
+  if (run_vertex != NONE && run_changes_nothing && run_vertex + QUAD <= batch.size()) {
+    const float left = batch[run_vertex].position.x;
+    for (std::size_t corner : {1, 4, 5})
+      batch[run_vertex + corner].position.x = left;
+  }
   run_vertex = NONE;
   last_glyph_vertex = NONE;
 }
@@ -621,12 +629,13 @@ void DisplayManager::appendBackground(const Vector &pixel) {
     p_window->draw(*p_rectangle);
     return;
   }
-  if (backgroundChangesNothing(left, top, left + width, top + height)) {
-    endRun();
+  const bool changes_nothing = backgroundChangesNothing(left, top, left + width, top + height);
+  if (joinBackground(left, top, left + width, top + height)) {
+    run_changes_nothing = run_changes_nothing && changes_nothing;
     return;
   }
-  if (joinBackground(left, top, left + width, top + height))
-    return;
+  endRun();
+  run_changes_nothing = changes_nothing;
   run_vertex = batch.size();
   run_top = top;
   run_bottom = top + height;

@@ -112,9 +112,9 @@ private:
   void appendQuad(float left, float top, float right, float bottom, float u1, float v1, float u2,
                   float v2, sf::Color color);
   void appendBackground(const Vector &pixel);
-  /// Whether a background over this pixel area can change no pixel: nothing was
+  /// Whether a background over this pixel area can change no pixel: no glyph was
   /// drawn under any part of it yet this frame, so it would paint the clear colour
-  /// over the clear colour.
+  /// over the clear colour. Runs made only of such backgrounds are collapsed.
   bool backgroundChangesNothing(float left, float top, float right, float bottom) const;
   /// Notes that something other than the clear colour was drawn over the pixel area
   /// this frame (a glyph; backgrounds paint the clear colour and need no note).
@@ -171,6 +171,8 @@ private:
   bool join_backgrounds;
   std::size_t run_vertex;
   float run_top, run_bottom, run_right;
+  /// Whether every background of the open run paints only the clear colour over it.
+  bool run_changes_nothing;
   std::size_t last_glyph_vertex;
   /// Whether start-up opened a window, and whether characters are drawn at all.
   bool window_backend;
