@@ -48,6 +48,9 @@ const std::size_t MIN_CACHED_VERTICES = 200 * QUAD;
 // neighbours' glyphs.
 constexpr int COVERAGE_SPLIT = 4;
 
+// Frames in a row that must share a longer beginning before the kept picture is replaced.
+constexpr int FRAMES_BEFORE_LONGER_PICTURE = 3;
+
 void logNotStarted() {
   LogManager::getInstance().writeLog("%s not started!", "DisplayManager");
 }
@@ -95,7 +98,8 @@ DisplayManager::DisplayManager()
       run_right(0), run_changes_nothing(false), last_glyph_vertex(NONE), window_backend(false),
       drawing(false), p_frame_log(nullptr), frame_log_text(false), frame_log_pixels(false),
       coverage_stamp(1), all_covered(true), frame_started_clear(false), frame_cache(true),
-      first_segment(true), cache_valid(false), cache_hits(0) {
+      first_segment(true), clear_pending(false), cache_valid(false), longer_frames(0),
+      cache_hits(0) {
   glyph_cached.fill(false);
   setType("DisplayManager");
 }
@@ -213,6 +217,7 @@ void DisplayManager::prepareBatch() {
   // Until the first swap the window holds whatever it was made with, not the clear colour.
   all_covered = true;
   frame_started_clear = false;
+  clear_pending = false;
   first_segment = true;
   previous_segment.clear();
   cached_prefix.clear();
@@ -328,7 +333,9 @@ int DisplayManager::swapBuffers() {
     takeScreenshot();
     hashWindowPixels();
     p_window->display();
-    p_window->clear(window_background_color);
+    // The clear waits for the next frame's first batch: a frame that starts from the kept
+    // picture covers every pixel and needs none.
+    clear_pending = true;
     // A new frame: nothing drawn over anything yet, and its first batch is next.
     if (++coverage_stamp == 0) {
       std::fill(coverage.begin(), coverage.end(), 0);
@@ -548,6 +555,13 @@ void DisplayManager::flushBatch() {
   batch.clear();
 }
 
+void DisplayManager::clearIfPending() {
+  if (!clear_pending)
+    return;
+  clear_pending = false;
+  p_window->clear(window_background_color);
+}
+
 void DisplayManager::drawBatch(std::size_t first_vertex, std::size_t end_vertex) {
   if (end_vertex <= first_vertex)
     return;
@@ -560,26 +574,32 @@ void DisplayManager::drawBatch(std::size_t first_vertex, std::size_t end_vertex)
 // and when it shares a long enough beginning with the previous frame's first batch, a
 // picture of that beginning is kept for the next frames.
 void DisplayManager::drawFirstSegment() {
-  if (!frame_cache || p_cache_picture == nullptr || !frame_started_clear) {
-    drawBatch(0, batch.size());
-    previous_segment.swap(batch);
-    return;
-  }
-  if (cachedPictureFits()) {
+  const bool usable = frame_cache && p_cache_picture != nullptr && frame_started_clear;
+  std::size_t drawn = 0;
+  if (usable && cachedPictureFits()) {
+    clear_pending = false;
     sf::Sprite picture(*p_cache_picture);
     p_window->draw(picture, sf::RenderStates(sf::BlendNone));
-    drawBatch(cached_prefix.size(), batch.size());
+    drawn = cached_prefix.size();
     cache_hits++;
   } else {
-    const std::size_t shared = commonPrefixVertices();
-    if (shared >= MIN_CACHED_VERTICES) {
-      drawBatch(0, shared);
-      keepPicture(shared);
-      drawBatch(shared, batch.size());
-    } else {
-      drawBatch(0, batch.size());
-    }
+    clearIfPending();
   }
+  // Keep a picture of the beginning this frame shares with the last: at once when the
+  // kept one did not fit, and in place of one that fits only when a longer beginning
+  // has been shared for a few frames (frames that take turns between two pictures
+  // would otherwise have a new one taken every frame).
+  const std::size_t shared = usable ? commonPrefixVertices() : 0;
+  const bool longer = shared >= MIN_CACHED_VERTICES && shared >= drawn + MIN_CACHED_VERTICES &&
+                      worthAPicture(shared);
+  longer_frames = longer ? longer_frames + 1 : 0;
+  if (longer && (drawn == 0 || longer_frames >= FRAMES_BEFORE_LONGER_PICTURE)) {
+    drawBatch(drawn, shared);
+    keepPicture(shared);
+    drawn = shared;
+    longer_frames = 0;
+  }
+  drawBatch(drawn, batch.size());
   previous_segment.swap(batch);
 }
 
@@ -587,6 +607,21 @@ bool DisplayManager::cachedPictureFits() const {
   return cache_valid && batch.size() >= cached_prefix.size() &&
          std::memcmp(batch.data(), cached_prefix.data(),
                      cached_prefix.size() * sizeof(sf::Vertex)) == 0;
+}
+
+// Copying the picture into the window fills every pixel once; drawing the beginning
+// again fills its quads. A picture pays only when those cover more than the window.
+bool DisplayManager::worthAPicture(std::size_t prefix_vertices) const {
+  const double window_area =
+      static_cast<double>(window_horizontal_pixels) * static_cast<double>(window_vertical_pixels);
+  double fill = 0.0;
+  for (std::size_t quad = 0; quad + QUAD <= prefix_vertices && fill <= window_area; quad += QUAD) {
+    const sf::Vector2f &top_left = batch[quad].position;
+    const sf::Vector2f &bottom_right = batch[quad + 5].position;
+    fill += static_cast<double>(bottom_right.x - top_left.x) *
+            static_cast<double>(bottom_right.y - top_left.y);
+  }
+  return fill > window_area;
 }
 
 // Whole quads at the start of this batch that equal the previous frame's.

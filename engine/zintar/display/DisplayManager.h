@@ -47,7 +47,8 @@ public:
   int drawString(Vector world_pos, std::string str, Justification just, Color color);
 
   /// Shows what was drawn this frame and clears the window and the grid for the next;
-  /// 0 or -1.
+  /// 0 or -1. The window is cleared when the next frame's first characters are handed
+  /// to it (see flush()), so anything drawn into it directly must call flush() first.
   int swapBuffers();
 
   /// The grid of the last presented frame as UTF-8 text: one line per row, rows
@@ -84,8 +85,9 @@ public:
   /// Number of quads waiting in the batch (backgrounds and glyphs).
   std::size_t getPendingQuads() const;
 
-  /// Hands the pending characters to the window. Anything that draws into the window
-  /// directly (shapes, screens) calls this first so that it lands above them.
+  /// Hands the pending characters to the window, after the clear a swap left pending.
+  /// Anything that draws into the window directly (shapes, screens) calls this first so
+  /// that it lands above them and is not cleared away.
   void flush();
 
   /// Width of the window in character cells.
@@ -124,9 +126,11 @@ private:
                      int &last_column, int &first_row, int &last_row) const;
   void flushBatch();
   void drawBatch(std::size_t first_vertex, std::size_t end_vertex);
+  void clearIfPending();
   void drawFirstSegment();
   bool cachedPictureFits() const;
   std::size_t commonPrefixVertices() const;
+  bool worthAPicture(std::size_t prefix_vertices) const;
   void keepPicture(std::size_t prefix_vertices);
   bool joinBackground(float left, float top, float right, float bottom);
   bool clipLastGlyph(float clip_x, float cover_right);
@@ -200,10 +204,13 @@ private:
   /// picture is kept, and the picture.
   bool frame_cache;
   bool first_segment;
+  /// Whether the window still has to be cleared for the frame being drawn.
+  bool clear_pending;
   std::vector<sf::Vertex> previous_segment;
   std::vector<sf::Vertex> cached_prefix;
   std::unique_ptr<sf::Texture> p_cache_picture;
   bool cache_valid;
+  int longer_frames; ///< frames in a row that shared more than the kept picture holds
   long long cache_hits;
   /// Glyphs of the 256 byte values, looked up in the font once.
   std::array<sf::Glyph, 256> glyph_cache;
