@@ -63,10 +63,8 @@ bool TerminalInputSource::isReady() const {
 }
 
 bool TerminalInputSource::pollInput(InputReport &report) {
-  if (!round_open) {
+  if (!round_open)
     readRound();
-    round_open = true;
-  }
   if (queue.empty()) {
     round_open = false;
     return false;
@@ -94,6 +92,7 @@ void TerminalInputSource::readRound() {
 }
 
 void TerminalInputSource::beginRound(double now) {
+  round_open = true;
   now_seconds = now;
   std::vector<InputReport> reports;
   keys.beginRound(now, reports);

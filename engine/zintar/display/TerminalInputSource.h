@@ -57,7 +57,8 @@ public:
   /// engine is to get is queued for pollInput. Used by readRound and by tests.
   void receive(const char *bytes, std::size_t count, double now);
   /// Starts a round at time `now`: releases expired keys and ends a wait for the rest
-  /// of an escape sequence that has taken too long. Used by readRound and by tests.
+  /// of an escape sequence that has taken too long. Used by readRound and by tests
+  /// (then the polls of the round read nothing from the terminal).
   void beginRound(double now);
 
 private:
