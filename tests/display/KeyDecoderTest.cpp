@@ -44,7 +44,7 @@ TEST(KeyDecoder, SingleKeysFromBytesAndSequences) {
       {",", zn::COMMA, KeyPhase::TYPED},
       {"\x1b[A", zn::UP_ARROW, KeyPhase::TYPED},
       {"\x1b[D", zn::LEFT_ARROW, KeyPhase::TYPED},
-      {"\x1bOC", zn::RIGHT_ARROW, KeyPhase::TYPED}, // application cursor mode
+      {"\x1bOC", zn::RIGHT_ARROW, KeyPhase::TYPED},   // application cursor mode
       {"\x1b[1;5B", zn::DOWN_ARROW, KeyPhase::TYPED}, // with Ctrl
       {"\x1bOP", zn::F1, KeyPhase::TYPED},
       {"\x1bOS", zn::F4, KeyPhase::TYPED},
@@ -54,9 +54,9 @@ TEST(KeyDecoder, SingleKeysFromBytesAndSequences) {
       {"\x1b[24~", zn::F12, KeyPhase::TYPED},
       {"\x1b[[A", zn::F1, KeyPhase::TYPED}, // Linux console
       {"\x1b[[E", zn::F5, KeyPhase::TYPED},
-      {"\x1b[Z", zn::TAB, KeyPhase::TYPED},           // Shift+Tab
-      {"\x1bq", zn::Q, KeyPhase::TYPED},              // Alt+q
-      {"\x1b[27;2;65~", zn::A, KeyPhase::TYPED},      // xterm modifyOtherKeys
+      {"\x1b[Z", zn::TAB, KeyPhase::TYPED},      // Shift+Tab
+      {"\x1bq", zn::Q, KeyPhase::TYPED},         // Alt+q
+      {"\x1b[27;2;65~", zn::A, KeyPhase::TYPED}, // xterm modifyOtherKeys
       // kitty keyboard protocol: code;modifiers:event u
       {"\x1b[100u", zn::D, KeyPhase::PRESS},
       {"\x1b[100;1:1u", zn::D, KeyPhase::PRESS},
@@ -132,7 +132,7 @@ TEST(KeyDecoder, SgrMouseReports) {
       {"\x1b[<0;10;5m", zn::MousePhase::BUTTON_UP, zn::LEFT, 9, 4},
       {"\x1b[<2;120;40M", zn::MousePhase::BUTTON_DOWN, zn::RIGHT, 119, 39},
       {"\x1b[<1;3;3M", zn::MousePhase::BUTTON_DOWN, zn::MIDDLE, 2, 2},
-      {"\x1b[<32;7;8M", zn::MousePhase::MOTION, zn::LEFT, 6, 7},         // drag
+      {"\x1b[<32;7;8M", zn::MousePhase::MOTION, zn::LEFT, 6, 7}, // drag
       {"\x1b[<35;7;8M", zn::MousePhase::MOTION, zn::UNDEFINED_MOUSE_BUTTON, 6, 7},
       {"\x1b[<4;2;2M", zn::MousePhase::BUTTON_DOWN, zn::LEFT, 1, 1}, // with Shift
   };
@@ -156,7 +156,8 @@ TEST(KeyDecoder, SequencesSplitBetweenReadsWaitForTheirRest) {
     EXPECT_TRUE(decodeAll(decoder, sequence.substr(i, 1)).empty()) << i;
     EXPECT_TRUE(decoder.hasPending());
   }
-  const std::vector<TerminalInput> inputs = decodeAll(decoder, sequence.substr(sequence.size() - 1));
+  const std::vector<TerminalInput> inputs =
+      decodeAll(decoder, sequence.substr(sequence.size() - 1));
   ASSERT_EQ(inputs.size(), 1u);
   EXPECT_EQ(inputs[0].column, 11);
   EXPECT_EQ(inputs[0].row, 33);
@@ -208,11 +209,20 @@ TEST(KeyDecoder, KeyNamesOfTheSettings) {
   const struct {
     const char *name;
     int key;
-  } cases[] = {{"tab", zn::TAB},       {"Tab", zn::TAB},       {"x", zn::X},
-               {"5", zn::NUM5},        {"f12", zn::F12},       {"F1", zn::F1},
-               {"escape", zn::ESCAPE}, {"space", zn::SPACE},   {"left", zn::LEFT_ARROW},
-               {"f13", zn::UNDEFINED_KEY}, {"f", zn::F},       {"shift", zn::UNDEFINED_KEY},
-               {"", zn::UNDEFINED_KEY},    {"f1x", zn::UNDEFINED_KEY}};
+  } cases[] = {{"tab", zn::TAB},
+               {"Tab", zn::TAB},
+               {"x", zn::X},
+               {"5", zn::NUM5},
+               {"f12", zn::F12},
+               {"F1", zn::F1},
+               {"escape", zn::ESCAPE},
+               {"space", zn::SPACE},
+               {"left", zn::LEFT_ARROW},
+               {"f13", zn::UNDEFINED_KEY},
+               {"f", zn::F},
+               {"shift", zn::UNDEFINED_KEY},
+               {"", zn::UNDEFINED_KEY},
+               {"f1x", zn::UNDEFINED_KEY}};
   for (const auto &test : cases)
     EXPECT_EQ(zn::KeyDecoder::keyFromName(test.name), test.key) << test.name;
 }
@@ -282,8 +292,8 @@ TEST(TerminalKeys, RepeatsHoldTheKeyAndAPauseLongerThanTheReleaseTimeEndsIt) {
 TEST(TerminalKeys, AnotherKeyEndsTheRepeatingOne) {
   zn::TerminalInputSource source(0.5, {});
   const std::string a_after_d = "-" + D + " +" + std::to_string(zn::A) + " ";
-  playRounds(source, {{0.0, "dd", ("+" + D + " ").c_str(), true},
-                      {0.033, "a", a_after_d.c_str(), false}});
+  playRounds(source,
+             {{0.0, "dd", ("+" + D + " ").c_str(), true}, {0.033, "a", a_after_d.c_str(), false}});
 }
 
 TEST(TerminalKeys, KittyReportsAreTakenAsTheyCome) {
