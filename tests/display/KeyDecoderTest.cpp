@@ -5,7 +5,13 @@
 #include <zintar/display/TerminalInputSource.h>
 #include <zintar/display/TerminalKeyState.h>
 
+#include "support/CoreTestSupport.h"
+
+#include <zintar/core/Config.h>
+
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <string>
 #include <vector>
@@ -304,6 +310,18 @@ TEST(TerminalKeys, KittyReportsAreTakenAsTheyCome) {
                       {1.0, "", "", true}, // no release time for reported keys
                       {1.5, "\x1b[100;1:2u", "", true},
                       {2.0, "\x1b[100;1:3u", release.c_str(), false}});
+}
+
+TEST(TerminalKeys, StandInsComeFromTheSettings) {
+  zn_test::useTempLogAndConfig();
+  // The default: Tab for the right Shift key.
+  EXPECT_EQ((std::map<int, int>{{zn::TAB, zn::RIGHT_SHIFT}}),
+            zn::TerminalInputSource::standInsFromSettings());
+  zn::Config::getInstance().loadConfig("terminal_key_right_shift:none,terminal_key_pause:F9,"
+                                       "terminal_key_left_control:x,"
+                                       "terminal_key_left_shift:hyper,");
+  EXPECT_EQ((std::map<int, int>{{zn::F9, zn::PAUSE}, {zn::X, zn::LEFT_CONTROL}}),
+            zn::TerminalInputSource::standInsFromSettings());
 }
 
 TEST(TerminalKeys, StandInsArriveAsTheKeysTheyStandFor) {

@@ -179,18 +179,22 @@ TEST(SerialTerminalPlay, SmallTerminalSuspendResumeAndCtrlC) {
   expectTerminalGivenBack(game);
 }
 
-TEST(SerialTerminalPlay, SigtermGivesTheTerminalBack) {
+TEST(SerialTerminalPlay, EndingAndCrashSignalsGiveTheTerminalBack) {
   ASSERT_TRUE(haveTmux()) << "tmux is missing: scripts/install-deps.sh installs it";
-  TmuxGame game(120, 40);
-  ASSERT_TRUE(game.started());
-  game.startGame();
-  ASSERT_TRUE(game.waitForScreen("P  to play", 30)) << game.capture();
-  const std::string pid = game.gamePid();
-  ASSERT_FALSE(pid.empty());
-  ASSERT_EQ(kill(std::stoi(pid), SIGTERM), 0);
-  ASSERT_TRUE(gameEnded(game)) << game.capture();
-  EXPECT_EQ(game.runFile("status"), std::to_string(128 + SIGTERM) + "\n");
-  expectTerminalGivenBack(game);
+  for (int signal_number : {SIGTERM, SIGHUP, SIGSEGV}) {
+    SCOPED_TRACE("signal " + std::to_string(signal_number));
+    TmuxGame game(120, 40);
+    ASSERT_TRUE(game.started());
+    game.startGame();
+    ASSERT_TRUE(game.waitForScreen("P  to play", 30)) << game.capture();
+    const std::string pid = game.gamePid();
+    ASSERT_FALSE(pid.empty());
+    ASSERT_EQ(kill(std::stoi(pid), signal_number), 0);
+    ASSERT_TRUE(gameEnded(game)) << game.capture();
+    // The signal still ends the game as it would have: the shell sees it.
+    EXPECT_EQ(game.runFile("status"), std::to_string(128 + signal_number) + "\n");
+    expectTerminalGivenBack(game);
+  }
 }
 
 } // namespace
