@@ -5,6 +5,7 @@
 #include "support/TestPaths.h"
 #include "support/TmuxGame.h"
 #include "support/Wait.h"
+#include "support/WaveFile.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,8 @@ TEST(SerialTerminalPlay, PlayWalkStrikePauseAndQuit) {
   ASSERT_TRUE(gameEnded(game)) << game.capture();
   EXPECT_EQ(game.runFile("status"), "0\n");
   expectTerminalGivenBack(game);
+  // Sound plays as in a window (OpenAL's wave-file driver here).
+  EXPECT_GT(zn_test::loudWaveSamples(game.dir() + "/sound.wav", 0.01), 1000);
   // Standard error went to the log, not onto the game's screen.
   EXPECT_EQ(game.capture().find("ALSA"), std::string::npos) << game.capture();
 }
