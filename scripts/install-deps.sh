@@ -12,6 +12,7 @@ packages=(
   imagemagick
   clang clang-format
   doxygen
+  tmux
 )
 
 missing=()

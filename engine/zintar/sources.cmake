@@ -26,7 +26,12 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/display/EventKeyboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/EventMouse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/InputManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/KeyDecoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/Shape.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/TerminalInputSource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/TerminalKeyState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/TerminalScreen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/TerminalSession.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/WindowInputSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/Firework.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/Particle.cpp

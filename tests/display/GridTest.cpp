@@ -138,9 +138,28 @@ TEST(DisplayBackendSetting, AnUnknownBackendWarnsAndKeepsTheWindow) {
   EXPECT_EQ(DISPLAY_BACKEND_WINDOW, Config::getInstance().getDisplayBackend());
   LogManager::getInstance().startUp();
   LogManager::getInstance().shutDown();
-  EXPECT_NE(std::string::npos,
-            zn_test::readFile(dir + "/test.log")
-                .find("display_backend:paper is not a backend (allowed: window, memory)"));
+  EXPECT_NE(
+      std::string::npos,
+      zn_test::readFile(dir + "/test.log")
+          .find("display_backend:paper is not a backend (allowed: window, memory, terminal)"));
+}
+
+TEST(DisplayBackendSetting, TerminalSettingsAndTheirDefaults) {
+  const std::string dir = zn_test::useTempLogAndConfig();
+  Config &config = Config::getInstance();
+  EXPECT_EQ(150, config.getTerminalReleaseTime());
+  EXPECT_EQ("tab", config.getTerminalKey("terminal_key_right_shift"));
+  EXPECT_EQ("", config.getTerminalKey("terminal_key_left_shift"));
+  config.loadConfig("display_backend:terminal,terminal_release_time:80,"
+                    "terminal_key_right_shift:none,terminal_key_pause:f9,");
+  EXPECT_EQ(DISPLAY_BACKEND_TERMINAL, config.getDisplayBackend());
+  EXPECT_EQ(80, config.getTerminalReleaseTime());
+  EXPECT_EQ("none", config.getTerminalKey("terminal_key_right_shift"));
+  EXPECT_EQ("f9", config.getTerminalKey("terminal_key_pause"));
+  config.loadConfig("terminal_release_time:5,");
+  EXPECT_EQ(150, config.getTerminalReleaseTime()) << "below the range gives the default";
+  config.reset();
+  EXPECT_EQ("tab", config.getTerminalKey("terminal_key_right_shift"));
 }
 
 TEST(FrameLog, OneLinePerFrameWithItsTextWhenAsked) {

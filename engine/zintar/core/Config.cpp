@@ -117,15 +117,16 @@ void applyDisplayBackend(std::string &backend) {
   const std::string value = match("", "display_backend");
   if (value.empty())
     return;
-  if (value == DISPLAY_BACKEND_WINDOW || value == DISPLAY_BACKEND_MEMORY) {
+  if (value == DISPLAY_BACKEND_WINDOW || value == DISPLAY_BACKEND_MEMORY ||
+      value == DISPLAY_BACKEND_TERMINAL) {
     backend = value;
     return;
   }
   LogManager::getInstance().writeLogWhenOpen(
-      "Config::loadConfig(): Warning! display_backend:%s is not a backend (allowed: %s, %s); "
+      "Config::loadConfig(): Warning! display_backend:%s is not a backend (allowed: %s, %s, %s); "
       "using %s.",
       value.c_str(), DISPLAY_BACKEND_WINDOW.c_str(), DISPLAY_BACKEND_MEMORY.c_str(),
-      DISPLAY_BACKEND_WINDOW.c_str());
+      DISPLAY_BACKEND_TERMINAL.c_str(), DISPLAY_BACKEND_WINDOW.c_str());
   backend = DISPLAY_BACKEND_WINDOW;
 }
 
@@ -180,6 +181,9 @@ void Config::reset() {
   frame_log_text = false;
   frame_log_pixels = false;
   frame_cache = true;
+  terminal_release_time = intRange("terminal_release_time").fallback;
+  terminal_keys.clear();
+  terminal_keys["terminal_key_right_shift"] = DEFAULT_RIGHT_SHIFT_STAND_IN;
 }
 
 std::string Config::readConfig() const {
@@ -262,6 +266,9 @@ void Config::loadConfig(std::string text) {
   applyBool("frame_log_text", frame_log_text);
   applyBool("frame_log_pixels", frame_log_pixels);
   applyBool("frame_cache", frame_cache);
+  applyInt(intRange("terminal_release_time"), terminal_release_time);
+  for (const char *key : TERMINAL_KEY_SETTINGS)
+    applyString(key, terminal_keys[key]);
 
   fitCellsToPixels("window_horizontal_chars", window_horizontal_chars, "window_horizontal_pixels",
                    window_horizontal_pixels);
@@ -389,6 +396,13 @@ bool Config::getFrameLogPixels() const {
 }
 bool Config::getFrameCache() const {
   return frame_cache;
+}
+int Config::getTerminalReleaseTime() const {
+  return terminal_release_time;
+}
+std::string Config::getTerminalKey(const std::string &setting) const {
+  const auto found = terminal_keys.find(setting);
+  return found == terminal_keys.end() ? "" : found->second;
 }
 
 } // namespace zn

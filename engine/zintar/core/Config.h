@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace zn {
@@ -51,12 +52,22 @@ inline constexpr IntSettingRange INT_SETTING_RANGES[] = {
     {"net_message_timeout", 1, 600000, 5000},
     {"max_frames", 0, 2147483647, 0},
     {"replay_path_expansions", 1, 100000000, 2000},
+    {"terminal_release_time", 10, 2000, 150},
 };
 
 /// Default of display_backend: frames are shown in a window.
 inline const std::string DISPLAY_BACKEND_WINDOW = "window";
 /// display_backend value that opens no window and keeps frames only as a grid in memory.
 inline const std::string DISPLAY_BACKEND_MEMORY = "memory";
+/// display_backend value that draws the grid into the terminal the game runs in.
+inline const std::string DISPLAY_BACKEND_TERMINAL = "terminal";
+
+/// The settings that name a terminal key standing in for a key a terminal cannot report.
+inline const char *const TERMINAL_KEY_SETTINGS[] = {
+    "terminal_key_left_shift", "terminal_key_right_shift", "terminal_key_left_control",
+    "terminal_key_right_control", "terminal_key_pause"};
+/// Default of terminal_key_right_shift (the key Torv pauses with): Tab.
+inline const std::string DEFAULT_RIGHT_SHIFT_STAND_IN = "tab";
 
 /// Default of font_scale, which must be finite, above 0 and at most FONT_SCALE_MAX.
 constexpr float FONT_SCALE_DEFAULT = 2.0f;
@@ -118,7 +129,8 @@ public:
   int getNetMessageTimeout() const;
   /// Frames after which GameManager::run ends by itself; 0 runs until game over.
   int getMaxFrames() const;
-  /// How frames are shown (display_backend): DISPLAY_BACKEND_WINDOW or DISPLAY_BACKEND_MEMORY.
+  /// How frames are shown (display_backend): DISPLAY_BACKEND_WINDOW, DISPLAY_BACKEND_MEMORY
+  /// or DISPLAY_BACKEND_TERMINAL.
   std::string getDisplayBackend() const;
   /// File every input event is recorded to (record_input); "" records nothing.
   std::string getRecordInput() const;
@@ -135,6 +147,12 @@ public:
   bool getFrameLogPixels() const;
   /// Whether frames may start from a kept picture of the previous frame (frame_cache).
   bool getFrameCache() const;
+  /// Milliseconds after its last byte a key a terminal typed counts as released
+  /// (terminal_release_time).
+  int getTerminalReleaseTime() const;
+  /// The terminal key named by one of TERMINAL_KEY_SETTINGS ("" when none is set; "none"
+  /// as given).
+  std::string getTerminalKey(const std::string &setting) const;
 
 private:
   Config();
@@ -172,6 +190,8 @@ private:
   bool frame_log_text;
   bool frame_log_pixels;
   bool frame_cache;
+  int terminal_release_time;
+  std::map<std::string, std::string> terminal_keys;
 };
 
 } // namespace zn

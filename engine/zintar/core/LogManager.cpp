@@ -143,6 +143,10 @@ void LogManager::writeHeldLines() {
     writeLog("%s", line.c_str());
 }
 
+int LogManager::getLogDescriptor() const {
+  return log_file != nullptr ? fileno(log_file) : -1;
+}
+
 std::string LogManager::getLogfileName() const {
   return logfile_name;
 }

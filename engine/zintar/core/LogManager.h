@@ -38,6 +38,10 @@ public:
   /// "" before any start-up.
   std::string getLogfileName() const;
 
+  /// The descriptor of the open log file (for sending another stream there too); -1
+  /// while none is open.
+  int getLogDescriptor() const;
+
   ///@{
   /// Flush the file after every line.
   void setFlush(bool do_flush = true);

@@ -6,13 +6,17 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <unistd.h>
 
 #include <zintar/core/Config.h>
 #include <zintar/core/GameManager.h>
 #include <zintar/core/Geometry.h>
 #include <zintar/core/LogManager.h>
+#include <zintar/display/TerminalScreen.h>
+#include <zintar/display/TerminalSession.h>
 
 namespace zn {
 
@@ -131,6 +135,9 @@ int DisplayManager::startUp() {
   window_background_color = colorToSFML(static_cast<Color>(config.getWindowBackgroundColor()));
   if (!drawing) {
     log.writeLog(1, "DisplayManager::startUp(): not doing graphics since in headless mode.");
+  } else if (config.getDisplayBackend() == DISPLAY_BACKEND_TERMINAL) {
+    if (openTerminal() != 0)
+      return -1;
   } else if (!window_backend) {
     log.writeLog(1, "DisplayManager::startUp(): drawing into memory only; no window.");
   } else if (openWindow() != 0) {
@@ -260,6 +267,7 @@ std::string DisplayManager::getStartUpError() const {
 
 void DisplayManager::shutDown() {
   releaseWindow();
+  closeTerminal();
   if (p_frame_log != nullptr)
     std::fclose(p_frame_log);
   p_frame_log = nullptr;
@@ -346,7 +354,56 @@ int DisplayManager::swapBuffers() {
     first_segment = true;
   }
   presentGrid();
+  presentInTerminal();
   return 0;
+}
+
+// The terminal backend: the session takes the terminal (standard input and output,
+// standard error to the log) and the screen draws the grid there.
+int DisplayManager::openTerminal() {
+  LogManager &log = LogManager::getInstance();
+  if (window_horizontal_chars <= 0 || window_vertical_chars <= 0) {
+    start_up_error = "the window has no cells";
+    return -1;
+  }
+  if (TerminalSession::begin(STDIN_FILENO, STDOUT_FILENO, log.getLogDescriptor()) != 0) {
+    log.writeLog("DisplayManager::startUp(): Error! The terminal is already in use.");
+    start_up_error = "the terminal is already in use";
+    return -1;
+  }
+  const ColorDepth depth = TerminalScreen::depthFor(std::getenv("TERM"), std::getenv("COLORTERM"));
+  p_terminal =
+      std::make_unique<TerminalScreen>(window_horizontal_chars, window_vertical_chars, depth);
+  log.writeLog(1, "DisplayManager::startUp(): drawing into the terminal (%s colours).",
+               depth == ColorDepth::TRUE_COLOR   ? "24-bit"
+               : depth == ColorDepth::COLORS_256 ? "256"
+                                                 : "8");
+  return 0;
+}
+
+void DisplayManager::closeTerminal() {
+  if (p_terminal == nullptr)
+    return;
+  p_terminal.reset();
+  TerminalSession::end();
+}
+
+void DisplayManager::presentInTerminal() {
+  if (p_terminal == nullptr)
+    return;
+  // A resize (or the terminal taken back after a suspend) is seen here, on the next frame.
+  if (TerminalSession::takeRedrawRequest()) {
+    int columns = 0, rows = 0;
+    TerminalSession::getSize(columns, rows);
+    p_terminal->setTerminalSize(columns, rows);
+  }
+  const std::string &bytes = p_terminal->render(presented_grid);
+  if (!bytes.empty())
+    TerminalSession::write(bytes);
+}
+
+TerminalScreen *DisplayManager::getTerminalScreen() const {
+  return p_terminal.get();
 }
 
 Cell DisplayManager::blankCell() const {

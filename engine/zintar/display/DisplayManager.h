@@ -15,11 +15,14 @@
 
 namespace zn {
 
+class TerminalScreen;
+
 /// Owns the one window and the grid of character cells drawn in it. Characters are
 /// collected into one vertex array (cell backgrounds and glyphs, in call order) and
 /// handed to SFML in a single draw call when the batch is flushed. Beside the window it
 /// keeps the frame as a grid of cells (character and colours), which can be read back;
-/// the memory backend keeps only that grid and opens no window.
+/// the memory backend keeps only that grid and opens no window; the terminal backend
+/// draws that grid into the terminal the game runs in.
 class DisplayManager : public Manager {
 public:
   /// The one display manager.
@@ -64,6 +67,10 @@ public:
   /// format follows its extension: .png, .bmp, .tga or .jpg). 0 when it will be taken;
   /// -1 without a window or for another extension. A failure to write is logged.
   int saveScreenshot(std::string path);
+
+  /// The terminal the frames are drawn into (terminal backend), else null. Shapes put
+  /// their blocks there.
+  TerminalScreen *getTerminalScreen() const;
 
   /// Whether frames are shown in a window (false in headless mode and in the memory backend).
   bool hasWindow() const;
@@ -149,6 +156,9 @@ private:
   void writeFrameLog();
   void takeScreenshot();
   void hashWindowPixels();
+  int openTerminal();
+  void closeTerminal();
+  void presentInTerminal();
 
   sf::Font font;
   /// Made by start-up (unless headless) and released by shut-down.
@@ -212,6 +222,8 @@ private:
   bool cache_valid;
   int longer_frames; ///< frames in a row that shared more than the kept picture holds
   long long cache_hits;
+  /// The terminal backend's screen, null in the other backends.
+  std::unique_ptr<TerminalScreen> p_terminal;
   /// Glyphs of the 256 byte values, looked up in the font once.
   std::array<sf::Glyph, 256> glyph_cache;
   std::array<bool, 256> glyph_cached;

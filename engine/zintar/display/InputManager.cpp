@@ -10,6 +10,7 @@
 #include <zintar/core/Recording.h>
 #include <zintar/display/DisplayManager.h>
 #include <zintar/display/EventMouse.h>
+#include <zintar/display/TerminalInputSource.h>
 #include <zintar/display/WindowInputSource.h>
 
 namespace zn {
@@ -65,7 +66,10 @@ int InputManager::startUp() {
       return -1;
     }
     sf::RenderWindow *p_window = display.getWindow();
-    if (p_window != nullptr) {
+    if (display.getTerminalScreen() != nullptr) {
+      setInputSource(std::make_unique<TerminalInputSource>());
+      log.writeLog(2, "InputManager::startUp(): Reading input from the terminal.");
+    } else if (p_window != nullptr) {
       p_window->setKeyRepeatEnabled(false);
       log.writeLog(2, "InputManager::startUp(): Keyboard repeated disabled.");
     } else {
@@ -85,6 +89,8 @@ void InputManager::shutDown() {
     p_window->setKeyRepeatEnabled(true);
     log.writeLog(2, "InputManager::shutDown(): Keyboard repeat enabled.");
   }
+  if (DisplayManager::getInstance().getTerminalScreen() != nullptr)
+    setInputSource(nullptr);
   Manager::shutDown();
   log.writeLog(5, "InputManager::shutDown(): successfully stopped.");
 }

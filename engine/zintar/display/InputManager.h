@@ -28,10 +28,11 @@ public:
   /// Only keyboard and mouse events are dispatched here.
   bool isValid(std::string event_name) const override;
 
-  /// Turns key repeat off on the window; needs the display manager started
-  /// (unless headless). 0 or -1.
+  /// Turns key repeat off on the window, or in the terminal backend plugs in the
+  /// terminal as the input source; needs the display manager started (unless
+  /// headless). 0 or -1.
   int startUp() override;
-  /// Turns key repeat back on.
+  /// Turns key repeat back on; puts the window source back after the terminal's.
   void shutDown() override;
 
   /// Delivers the source's queued input, then held buttons and held keys.

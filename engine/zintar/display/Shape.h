@@ -5,6 +5,8 @@
 
 namespace zn {
 
+class TerminalScreen;
+
 /// The figures a shape can be; any other int is refused by Shape::setType.
 enum ShapeType : int {
   UNDEFINED_SHAPE = -1, ///< no shape: nothing is drawn
@@ -45,12 +47,15 @@ public:
   float getSize() const;
   ///@}
 
-  /// Draws the shape centred near a world position; nothing without a window, for a
-  /// size that is not finite or not above 0, or at a position that is not finite.
-  /// Sizes beyond MAX_DRAWN_SIZE pixels are drawn at that size.
+  /// Draws the shape centred near a world position; nothing without a window or
+  /// terminal, for a size that is not finite or not above 0, or at a position that is
+  /// not finite. Sizes beyond MAX_DRAWN_SIZE pixels are drawn at that size. In the
+  /// terminal the cells the figure covers show a block in its colour.
   void draw(Vector world_pos);
 
 private:
+  void drawInTerminal(TerminalScreen &screen, Vector centre, float radius) const;
+
   Color color;
   unsigned char r;
   unsigned char g;
