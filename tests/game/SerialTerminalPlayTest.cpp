@@ -107,9 +107,11 @@ TEST(SerialTerminalPlay, PlayWalkStrikePauseAndQuit) {
   waitForStartScreen(game);
 
   ASSERT_TRUE(game.sendKeys("p"));
-  ASSERT_TRUE(game.waitForScreen("points", 10)) << game.capture();
-  // The HUD's label in its colour (blue in the 256-colour palette).
-  EXPECT_NE(game.capture(true).find("\x1b[38;5;21mpoints"), std::string::npos)
+  // The HUD's label in its colour (blue in the 256-colour palette); the start screen
+  // speaks of points too, in another colour.
+  EXPECT_TRUE(zn_test::waitUntil(
+      [&] { return game.capture(true).find("\x1b[38;5;21mpoints") != std::string::npos; },
+      10000, 50))
       << game.capture(true);
 
   // Holding D walks right into the next room.
