@@ -71,7 +71,7 @@ int WorldManager::startUp() {
   late_objects.clear();
   deletions_done = 0;
   shutting_down = false;
-  boundary = Box(Vector(0, 0), 0, 0);
+  setBoundary(Box(Vector(0, 0), 0, 0));
   view = Box(Vector(0, 0), 0, 0);
   view_slack = Vector(0, 0);
   p_view_following = nullptr;
@@ -208,16 +208,8 @@ int WorldManager::markForDelete(Object *p_o) {
 
 ObjectList WorldManager::getCollisions(const Object *p_o, Vector where) const {
   ObjectList collisions;
-  if (!p_o)
-    return collisions;
-  const Box moved = getWorldBox(p_o, where);
-  const ObjectList &solid = scene_graph.solidObjects();
-  ObjectListIterator li(&solid);
-  for (li.first(); !li.isDone(); li.next()) {
-    Object *p_other = li.currentObject();
-    if (p_other != p_o && boxIntersectsBox(getWorldBox(p_other), moved))
-      collisions.insert(p_other);
-  }
+  if (p_o)
+    scene_graph.solidIndex().query(getWorldBox(p_o, where), p_o, collisions);
   return collisions;
 }
 
@@ -387,6 +379,7 @@ Box WorldManager::getBoundary() const {
 
 void WorldManager::setBoundary(Box new_boundary) {
   boundary = new_boundary;
+  scene_graph.setSolidArea(boundary);
 }
 
 Box WorldManager::getView() const {

@@ -42,7 +42,8 @@ public:
   /// True while the object is marked and waits for the deletion at the end of this update.
   bool isMarkedForDelete(const Object *p_o) const;
 
-  /// The solid objects other than p_o whose boxes overlap p_o's box placed at where.
+  /// The solid objects other than p_o whose boxes overlap p_o's box placed at where, in
+  /// the order of the scene graph's solid list (found through its spatial index).
   ObjectList getCollisions(const Object *p_o, Vector where) const;
   /// Moves the object with collision handling: 0 when moved, -1 when refused.
   int moveObject(Object *p_o, Vector where);

@@ -1,0 +1,230 @@
+#include <zintar/world/SpatialIndex.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <zintar/core/Geometry.h>
+#include <zintar/world/ObjectList.h>
+
+namespace zn {
+
+namespace {
+
+// Most objects are a few cells across: buckets of this side hold about one each.
+constexpr float SMALLEST_BUCKET = 4.0f;
+// Buckets are made larger rather than more numerous than this over a huge area.
+constexpr double MOST_BUCKETS = 65536.0;
+
+// Buckets needed to cover a length, at least one; a length that is not a positive,
+// finite number gets one.
+double bucketsFor(float length, float size) {
+  if (!(length > 0) || !std::isfinite(length))
+    return 1;
+  return std::max(1.0, std::ceil(static_cast<double>(length) / size));
+}
+
+// The far end of a span as boxIntersectsBox computes it; a size below zero (or not a
+// number) never reaches past the start there, so the span is the start alone.
+float spanEnd(float start, float size) {
+  return size > 0 ? start + size : start;
+}
+
+// Bucket of a coordinate along one axis, clamped into 0 .. count - 1. Monotone in the
+// coordinate, so boxes that overlap always share a bucket, clamped or not.
+int bucketAlong(float coordinate, float origin, float size, int count) {
+  const double offset = (static_cast<double>(coordinate) - origin) / size;
+  if (!(offset > 0)) // below the area, or not a number
+    return 0;
+  if (offset >= count)
+    return count - 1;
+  return static_cast<int>(offset);
+}
+
+} // namespace
+
+bool SpatialIndex::Span::operator==(const Span &other) const {
+  return x0 == other.x0 && y0 == other.y0 && x1 == other.x1 && y1 == other.y1;
+}
+
+SpatialIndex::SpatialIndex()
+    : origin_x(0), origin_y(0), bucket_size(SMALLEST_BUCKET), columns(1), rows(1), buckets(1),
+      next_sequence(0), entry_count(0), query_count(0) {}
+
+void SpatialIndex::setArea(Box area) {
+  for (std::size_t id = 0; id < records.size(); id++)
+    if (records[id].p_object)
+      unfile(static_cast<int>(id));
+  float size = SMALLEST_BUCKET;
+  while (bucketsFor(area.getHorizontal(), size) * bucketsFor(area.getVertical(), size) >
+         MOST_BUCKETS)
+    size *= 2;
+  const Vector corner = area.getCorner();
+  origin_x = std::isfinite(corner.getX()) ? corner.getX() : 0;
+  origin_y = std::isfinite(corner.getY()) ? corner.getY() : 0;
+  bucket_size = size;
+  columns = static_cast<int>(bucketsFor(area.getHorizontal(), size));
+  rows = static_cast<int>(bucketsFor(area.getVertical(), size));
+  buckets.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), {});
+  for (std::size_t id = 0; id < records.size(); id++) {
+    Record &record = records[id];
+    if (!record.p_object)
+      continue;
+    record.span = spanOf(getWorldBox(record.p_object));
+    file(static_cast<int>(id));
+  }
+}
+
+void SpatialIndex::insert(Object *p_o) {
+  if (!p_o)
+    return;
+  entry_count++;
+  const std::uint64_t sequence = next_sequence++;
+  auto found = record_of.find(p_o);
+  if (found != record_of.end()) {
+    records[static_cast<std::size_t>(found->second)].more_sequences.push_back(sequence);
+    return;
+  }
+  int id;
+  if (!free_records.empty()) {
+    id = free_records.back();
+    free_records.pop_back();
+  } else {
+    id = static_cast<int>(records.size());
+    records.emplace_back();
+  }
+  Record &record = records[static_cast<std::size_t>(id)];
+  record.p_object = p_o;
+  record.sequence = sequence;
+  record.more_sequences.clear();
+  record.span = spanOf(getWorldBox(p_o));
+  record.visited = 0;
+  record_of.emplace(p_o, id);
+  file(id);
+}
+
+bool SpatialIndex::remove(const Object *p_o) {
+  auto found = record_of.find(p_o);
+  if (found == record_of.end())
+    return false;
+  entry_count--;
+  const int id = found->second;
+  Record &record = records[static_cast<std::size_t>(id)];
+  if (!record.more_sequences.empty()) {
+    record.sequence = record.more_sequences.front();
+    record.more_sequences.erase(record.more_sequences.begin());
+    return true;
+  }
+  unfile(id);
+  record.p_object = nullptr;
+  record_of.erase(found);
+  free_records.push_back(id);
+  return true;
+}
+
+void SpatialIndex::update(const Object *p_o) {
+  auto found = record_of.find(p_o);
+  if (found == record_of.end())
+    return;
+  const int id = found->second;
+  Record &record = records[static_cast<std::size_t>(id)];
+  const Span span = spanOf(getWorldBox(p_o));
+  if (span == record.span)
+    return;
+  unfile(id);
+  record.span = span;
+  file(id);
+}
+
+void SpatialIndex::clear() {
+  for (std::vector<int> &ids : buckets)
+    ids.clear();
+  records.clear();
+  free_records.clear();
+  record_of.clear();
+  entry_count = 0;
+}
+
+void SpatialIndex::query(const Box &box, const Object *p_exclude, ObjectList &out) const {
+  const Span span = spanOf(box);
+  const std::uint64_t this_query = ++query_count;
+  hits.clear();
+  for (int y = span.y0; y <= span.y1; y++) {
+    for (int x = span.x0; x <= span.x1; x++) {
+      for (int id : bucket(x, y)) {
+        const Record &record = records[static_cast<std::size_t>(id)];
+        if (record.visited == this_query)
+          continue;
+        record.visited = this_query;
+        if (record.p_object == p_exclude || !boxIntersectsBox(getWorldBox(record.p_object), box))
+          continue;
+        hits.emplace_back(record.sequence, record.p_object);
+        for (std::uint64_t sequence : record.more_sequences)
+          hits.emplace_back(sequence, record.p_object);
+      }
+    }
+  }
+  std::sort(hits.begin(), hits.end(),
+            [](const std::pair<std::uint64_t, Object *> &a,
+               const std::pair<std::uint64_t, Object *> &b) { return a.first < b.first; });
+  for (const auto &hit : hits)
+    out.insert(hit.second);
+}
+
+int SpatialIndex::getCount() const {
+  return entry_count;
+}
+
+float SpatialIndex::getBucketSize() const {
+  return bucket_size;
+}
+
+SpatialIndex::Span SpatialIndex::spanOf(const Box &world_box) const {
+  const Vector corner = world_box.getCorner();
+  Span span;
+  span.x0 = column(corner.getX());
+  span.y0 = row(corner.getY());
+  span.x1 = std::max(span.x0, column(spanEnd(corner.getX(), world_box.getHorizontal())));
+  span.y1 = std::max(span.y0, row(spanEnd(corner.getY(), world_box.getVertical())));
+  return span;
+}
+
+int SpatialIndex::column(float x) const {
+  return bucketAlong(x, origin_x, bucket_size, columns);
+}
+
+int SpatialIndex::row(float y) const {
+  return bucketAlong(y, origin_y, bucket_size, rows);
+}
+
+void SpatialIndex::file(int record_id) {
+  const Span &span = records[static_cast<std::size_t>(record_id)].span;
+  for (int y = span.y0; y <= span.y1; y++)
+    for (int x = span.x0; x <= span.x1; x++)
+      bucket(x, y).push_back(record_id);
+}
+
+void SpatialIndex::unfile(int record_id) {
+  const Span &span = records[static_cast<std::size_t>(record_id)].span;
+  for (int y = span.y0; y <= span.y1; y++) {
+    for (int x = span.x0; x <= span.x1; x++) {
+      std::vector<int> &ids = bucket(x, y);
+      auto found = std::find(ids.begin(), ids.end(), record_id);
+      if (found == ids.end())
+        continue;
+      *found = ids.back();
+      ids.pop_back();
+    }
+  }
+}
+
+std::vector<int> &SpatialIndex::bucket(int x, int y) {
+  return buckets[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) +
+                 static_cast<std::size_t>(x)];
+}
+
+const std::vector<int> &SpatialIndex::bucket(int x, int y) const {
+  return buckets[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) +
+                 static_cast<std::size_t>(x)];
+}
+
+} // namespace zn
