@@ -69,7 +69,7 @@ void SpatialIndex::setArea(Box area) {
     Record &record = records[id];
     if (!record.p_object)
       continue;
-    record.span = spanOf(getWorldBox(record.p_object));
+    record.span = spanOf(record.world_box);
     file(static_cast<int>(id));
   }
 }
@@ -96,7 +96,8 @@ void SpatialIndex::insert(Object *p_o) {
   record.p_object = p_o;
   record.sequence = sequence;
   record.more_sequences.clear();
-  record.span = spanOf(getWorldBox(p_o));
+  record.world_box = getWorldBox(p_o);
+  record.span = spanOf(record.world_box);
   record.visited = 0;
   record_of.emplace(p_o, id);
   file(id);
@@ -127,7 +128,8 @@ void SpatialIndex::update(const Object *p_o) {
     return;
   const int id = found->second;
   Record &record = records[static_cast<std::size_t>(id)];
-  const Span span = spanOf(getWorldBox(p_o));
+  record.world_box = getWorldBox(p_o);
+  const Span span = spanOf(record.world_box);
   if (span == record.span)
     return;
   unfile(id);
@@ -155,7 +157,7 @@ void SpatialIndex::query(const Box &box, const Object *p_exclude, ObjectList &ou
         if (record.visited == this_query)
           continue;
         record.visited = this_query;
-        if (record.p_object == p_exclude || !boxIntersectsBox(getWorldBox(record.p_object), box))
+        if (record.p_object == p_exclude || !boxIntersectsBox(record.world_box, box))
           continue;
         hits.emplace_back(record.sequence, record.p_object);
         for (std::uint64_t sequence : record.more_sequences)

@@ -41,7 +41,7 @@ public:
   void clear();
 
   /// Appends to out, in entry order, every entry other than those of p_exclude whose
-  /// object's current world box overlaps the box (as boxIntersectsBox tells).
+  /// object's world box, as last filed, overlaps the box (as boxIntersectsBox tells).
   void query(const Box &box, const Object *p_exclude, ObjectList &out) const;
   /// Number of entries held.
   int getCount() const;
@@ -60,6 +60,9 @@ private:
     std::uint64_t sequence;
     /// Sequence numbers of further entries of the same object, rising.
     std::vector<std::uint64_t> more_sequences;
+    /// The world box the object was filed under: its current one, since every change is
+    /// reported through update().
+    Box world_box;
     Span span;
     /// The query that last looked at this record.
     mutable std::uint64_t visited;
