@@ -14,6 +14,10 @@ namespace {
 constexpr float SMALLEST_BUCKET = 4.0f;
 // Buckets are made larger rather than more numerous than this over a huge area.
 constexpr double MOST_BUCKETS = 65536.0;
+// The grid spreads at least this far from the area's corner, so a world whose boundary
+// is small or not set yet still spreads its objects over many buckets.
+constexpr float LEAST_WIDTH = 256.0f;
+constexpr float LEAST_HEIGHT = 128.0f;
 
 // Buckets needed to cover a length, at least one; a length that is not a positive,
 // finite number gets one.
@@ -48,12 +52,18 @@ bool SpatialIndex::Span::operator==(const Span &other) const {
 
 SpatialIndex::SpatialIndex()
     : origin_x(0), origin_y(0), bucket_size(SMALLEST_BUCKET), columns(1), rows(1), buckets(1),
-      next_sequence(0), entry_count(0), query_count(0) {}
+      next_sequence(0), entry_count(0), query_count(0) {
+  setArea(Box());
+}
 
 void SpatialIndex::setArea(Box area) {
   for (std::size_t id = 0; id < records.size(); id++)
     if (records[id].p_object)
       unfile(static_cast<int>(id));
+  if (!(area.getHorizontal() >= LEAST_WIDTH))
+    area.setHorizontal(LEAST_WIDTH);
+  if (!(area.getVertical() >= LEAST_HEIGHT))
+    area.setVertical(LEAST_HEIGHT);
   float size = SMALLEST_BUCKET;
   while (bucketsFor(area.getHorizontal(), size) * bucketsFor(area.getVertical(), size) >
          MOST_BUCKETS)
@@ -96,6 +106,7 @@ void SpatialIndex::insert(Object *p_o) {
   record.p_object = p_o;
   record.sequence = sequence;
   record.more_sequences.clear();
+  record.places.clear();
   record.world_box = getWorldBox(p_o);
   record.span = spanOf(record.world_box);
   record.visited = 0;
@@ -198,23 +209,39 @@ int SpatialIndex::row(float y) const {
   return bucketAlong(y, origin_y, bucket_size, rows);
 }
 
-void SpatialIndex::file(int record_id) {
-  const Span &span = records[static_cast<std::size_t>(record_id)].span;
-  for (int y = span.y0; y <= span.y1; y++)
-    for (int x = span.x0; x <= span.x1; x++)
-      bucket(x, y).push_back(record_id);
+std::size_t SpatialIndex::placeIndex(const Record &record, int x, int y) {
+  const int width = record.span.x1 - record.span.x0 + 1;
+  return static_cast<std::size_t>((y - record.span.y0) * width + (x - record.span.x0));
 }
 
-void SpatialIndex::unfile(int record_id) {
-  const Span &span = records[static_cast<std::size_t>(record_id)].span;
+void SpatialIndex::file(int record_id) {
+  Record &record = records[static_cast<std::size_t>(record_id)];
+  const Span span = record.span;
+  record.places.clear();
   for (int y = span.y0; y <= span.y1; y++) {
     for (int x = span.x0; x <= span.x1; x++) {
       std::vector<int> &ids = bucket(x, y);
-      auto found = std::find(ids.begin(), ids.end(), record_id);
-      if (found == ids.end())
-        continue;
-      *found = ids.back();
+      record.places.push_back(static_cast<int>(ids.size()));
+      ids.push_back(record_id);
+    }
+  }
+}
+
+// Each bucket's last entry takes the place of the one leaving, and learns its new place.
+void SpatialIndex::unfile(int record_id) {
+  const Record &record = records[static_cast<std::size_t>(record_id)];
+  const Span span = record.span;
+  for (int y = span.y0; y <= span.y1; y++) {
+    for (int x = span.x0; x <= span.x1; x++) {
+      std::vector<int> &ids = bucket(x, y);
+      const int place = record.places[placeIndex(record, x, y)];
+      const int last = ids.back();
       ids.pop_back();
+      if (last == record_id)
+        continue;
+      ids[static_cast<std::size_t>(place)] = last;
+      Record &moved = records[static_cast<std::size_t>(last)];
+      moved.places[placeIndex(moved, x, y)] = place;
     }
   }
 }

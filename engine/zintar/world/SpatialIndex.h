@@ -26,10 +26,11 @@ class ObjectList;
 /// changes either must call update().
 class SpatialIndex {
 public:
-  /// An empty index over a single bucket.
+  /// An empty index over the smallest area it spreads over (see setArea).
   SpatialIndex();
 
-  /// Spreads the grid over a new area and files every entry again.
+  /// Spreads the grid over a new area, at least 256 x 128 cells from its corner, and
+  /// files every entry again.
   void setArea(Box area);
   /// Adds an entry for the object after every other, filed under its current world box.
   void insert(Object *p_o);
@@ -64,6 +65,9 @@ private:
     /// reported through update().
     Box world_box;
     Span span;
+    /// Where the record stands in each bucket of its span, row by row, so taking it out
+    /// of a bucket needs no search.
+    std::vector<int> places;
     /// The query that last looked at this record.
     mutable std::uint64_t visited;
   };
@@ -73,6 +77,8 @@ private:
   int row(float y) const;
   void file(int record_id);
   void unfile(int record_id);
+  /// Place within a record's places of the bucket at (x, y) of its span.
+  static std::size_t placeIndex(const Record &record, int x, int y);
   std::vector<int> &bucket(int x, int y);
   const std::vector<int> &bucket(int x, int y) const;
 
