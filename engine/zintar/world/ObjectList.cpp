@@ -110,6 +110,20 @@ int ObjectList::remove(Object *p_o) {
   return -1;
 }
 
+int ObjectList::assign(const ObjectList &other) {
+  if (this == &other)
+    return 0;
+  clear();
+  while (max_count < other.count)
+    if (!grow())
+      return -1;
+  count = other.count;
+  if (count > 0)
+    std::memcpy(p_item, other.p_item + other.first,
+                sizeof(Object *) * static_cast<std::size_t>(count));
+  return 0;
+}
+
 void ObjectList::clear() {
   first = 0;
   count = 0;

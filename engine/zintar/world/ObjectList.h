@@ -23,6 +23,9 @@ public:
   /// Removes the first occurrence, keeping the order: 0, or -1 when absent. Moves the
   /// items on the shorter side of it.
   int remove(Object *p_o);
+  /// Makes this list hold the other's objects in order, keeping this list's array when
+  /// it is large enough: 0, or -1 (this list left empty) when it cannot grow.
+  int assign(const ObjectList &other);
   /// Empties the list; the array stays allocated.
   void clear();
 

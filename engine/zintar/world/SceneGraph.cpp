@@ -95,6 +95,15 @@ ObjectList SceneGraph::activeObjects() const {
   return objects;
 }
 
+const ObjectList &SceneGraph::activeObjectList() const {
+  return objects;
+}
+
+const ObjectList &SceneGraph::visibleObjectList(int altitude) const {
+  static const ObjectList none;
+  return altitudeInRange(altitude) ? visible_objects[altitude] : none;
+}
+
 ObjectList SceneGraph::inactiveObjects() const {
   return inactive_objects;
 }

@@ -38,6 +38,10 @@ public:
 
   /// Copy of the active objects.
   ObjectList activeObjects() const;
+  /// The active objects in place (a walk that may change the world copies them first).
+  const ObjectList &activeObjectList() const;
+  /// The visible objects of one altitude in place; an empty list out of range.
+  const ObjectList &visibleObjectList(int altitude) const;
   /// Copy of the inactive objects.
   ObjectList inactiveObjects() const;
   /// Every active solid object, in the order they became so.
