@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <zintar/core/Geometry.h>
 #include <zintar/world/ObjectList.h>
@@ -89,9 +90,9 @@ void SpatialIndex::insert(Object *p_o) {
     return;
   entry_count++;
   const std::uint64_t sequence = next_sequence++;
-  auto found = record_of.find(p_o);
-  if (found != record_of.end()) {
-    records[static_cast<std::size_t>(found->second)].more_sequences.push_back(sequence);
+  const int held = recordOf(p_o);
+  if (held >= 0) {
+    records[static_cast<std::size_t>(held)].more_sequences.push_back(sequence);
     return;
   }
   int id;
@@ -110,16 +111,16 @@ void SpatialIndex::insert(Object *p_o) {
   record.world_box = getWorldBox(p_o);
   record.span = spanOf(record.world_box);
   record.visited = 0;
-  record_of.emplace(p_o, id);
+  addSlot(p_o, id);
   file(id);
 }
 
 bool SpatialIndex::remove(const Object *p_o) {
-  auto found = record_of.find(p_o);
-  if (found == record_of.end())
+  const int slot = findSlot(p_o);
+  if (slot < 0)
     return false;
   entry_count--;
-  const int id = found->second;
+  const int id = slots[static_cast<std::size_t>(slot)].record_id;
   Record &record = records[static_cast<std::size_t>(id)];
   if (!record.more_sequences.empty()) {
     record.sequence = record.more_sequences.front();
@@ -128,16 +129,15 @@ bool SpatialIndex::remove(const Object *p_o) {
   }
   unfile(id);
   record.p_object = nullptr;
-  record_of.erase(found);
+  eraseSlot(slot);
   free_records.push_back(id);
   return true;
 }
 
 void SpatialIndex::update(const Object *p_o) {
-  auto found = record_of.find(p_o);
-  if (found == record_of.end())
+  const int id = recordOf(p_o);
+  if (id < 0)
     return;
-  const int id = found->second;
   Record &record = records[static_cast<std::size_t>(id)];
   record.world_box = getWorldBox(p_o);
   const Span span = spanOf(record.world_box);
@@ -153,7 +153,8 @@ void SpatialIndex::clear() {
     ids.clear();
   records.clear();
   free_records.clear();
-  record_of.clear();
+  slots.assign(slots.size(), Slot{nullptr, -1});
+  record_of_count = 0;
   entry_count = 0;
 }
 
@@ -181,6 +182,69 @@ void SpatialIndex::query(const Box &box, const Object *p_exclude, ObjectList &ou
                const std::pair<std::uint64_t, Object *> &b) { return a.first < b.first; });
   for (const auto &hit : hits)
     out.insert(hit.second);
+}
+
+namespace {
+
+std::size_t hashOf(const Object *p_o, std::size_t mask) {
+  auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p_o));
+  bits *= 0x9E3779B97F4A7C15ull; // spreads the aligned low bits over the table
+  return static_cast<std::size_t>(bits >> 20) & mask;
+}
+
+} // namespace
+
+int SpatialIndex::findSlot(const Object *p_o) const {
+  if (slots.empty() || !p_o)
+    return -1;
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t i = hashOf(p_o, mask);; i = (i + 1) & mask) {
+    if (slots[i].p_key == p_o)
+      return static_cast<int>(i);
+    if (!slots[i].p_key)
+      return -1;
+  }
+}
+
+int SpatialIndex::recordOf(const Object *p_o) const {
+  const int slot = findSlot(p_o);
+  return slot < 0 ? -1 : slots[static_cast<std::size_t>(slot)].record_id;
+}
+
+void SpatialIndex::addSlot(const Object *p_o, int record_id) {
+  if ((record_of_count + 1) * 2 > slots.size()) {
+    std::vector<Slot> old(slots.size() < 16 ? 32 : slots.size() * 2, Slot{nullptr, -1});
+    old.swap(slots);
+    record_of_count = 0;
+    for (const Slot &slot : old)
+      if (slot.p_key)
+        addSlot(slot.p_key, slot.record_id);
+  }
+  const std::size_t mask = slots.size() - 1;
+  std::size_t i = hashOf(p_o, mask);
+  while (slots[i].p_key)
+    i = (i + 1) & mask;
+  slots[i] = Slot{p_o, record_id};
+  record_of_count++;
+}
+
+// Linear probing without tombstones: the entries after the freed slot that would no
+// longer be reached move back into it.
+void SpatialIndex::eraseSlot(int slot) {
+  const std::size_t mask = slots.size() - 1;
+  std::size_t hole = static_cast<std::size_t>(slot);
+  slots[hole] = Slot{nullptr, -1};
+  record_of_count--;
+  for (std::size_t i = (hole + 1) & mask; slots[i].p_key; i = (i + 1) & mask) {
+    const std::size_t home = hashOf(slots[i].p_key, mask);
+    // The entry may stay unless its home lies cyclically in (hole, i].
+    const bool reachable = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
+    if (reachable)
+      continue;
+    slots[hole] = slots[i];
+    slots[i] = Slot{nullptr, -1};
+    hole = i;
+  }
 }
 
 int SpatialIndex::getCount() const {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -90,7 +89,19 @@ private:
   std::vector<std::vector<int>> buckets;
   std::vector<Record> records;
   std::vector<int> free_records;
-  std::unordered_map<const Object *, int> record_of;
+  /// Record of each object held: an open-addressing table (a power of two of slots,
+  /// at most half full), so a look-up touches one short run of memory.
+  struct Slot {
+    const Object *p_key;
+    int record_id;
+  };
+  std::vector<Slot> slots;
+  std::size_t record_of_count = 0;
+  int findSlot(const Object *p_o) const;
+  void addSlot(const Object *p_o, int record_id);
+  void eraseSlot(int slot);
+  /// The record of an object, or -1.
+  int recordOf(const Object *p_o) const;
   std::uint64_t next_sequence;
   int entry_count;
   mutable std::uint64_t query_count;
