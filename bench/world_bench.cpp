@@ -12,6 +12,7 @@
 //   cd build/testrun && xvfb-run -a -s "-screen 0 1280x1024x24" ../world_bench
 // Without a display it times the update only.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +40,7 @@ const int SIZES[] = {100, 500, 1000, 2000, 5000, 10000};
 // World cells per mover: the same density at every size.
 const float CELLS_PER_MOVER = 40.0f;
 const int WARM_UP_FRAMES = 3;
-const int INDEX_FRAMES = 60;
+const int INDEX_FRAMES = 200;
 // The scan side runs at most this many frames, or as many as fit in its time budget.
 const int SCAN_FRAMES = 60;
 const double SCAN_BUDGET_MS = 4000.0;
@@ -101,6 +102,12 @@ void fillWorld(int movers, zn::Sprite *p_sprite) {
   }
 }
 
+// The middle frame time: a frame stalled by another process on the machine does not move it.
+double median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
 double positionChecksum() {
   const zn::ObjectList all = zn::WorldManager::getInstance().getSceneGraph().activeObjects();
   zn::ObjectListIterator li(&all);
@@ -122,23 +129,23 @@ Frames runFrames(int movers, int frames, zn::Sprite *p_sprite, bool with_display
     update();
   Frames result;
   result.checksum = positionChecksum();
-  double update_total = 0;
-  double draw_total = 0;
+  std::vector<double> update_times;
+  std::vector<double> draw_times;
   zn::DisplayManager &display = zn::DisplayManager::getInstance();
   for (int f = 0; f < frames; f++) {
     const double t0 = nowMs();
     update();
     const double t1 = nowMs();
-    update_total += t1 - t0;
+    update_times.push_back(t1 - t0);
     if (with_display) {
       world.draw();
       display.swapBuffers();
-      draw_total += nowMs() - t1;
+      draw_times.push_back(nowMs() - t1);
     }
   }
-  result.update_ms = update_total / frames;
+  result.update_ms = median(update_times);
   if (with_display)
-    result.draw_ms = draw_total / frames;
+    result.draw_ms = median(draw_times);
   world.shutDown();
   return result;
 }
@@ -152,7 +159,7 @@ std::string ms(double value) {
 }
 
 void timeFrames(zn::Sprite *p_sprite, bool with_display) {
-  std::printf("Frame of N movers (half HARD, half SOFT, %.0f cells each), ms per frame:\n",
+  std::printf("Frame of N movers (half HARD, half SOFT, %.0f cells each), median ms per frame:\n",
               CELLS_PER_MOVER);
   std::printf("%7s  %12s %12s  %12s %12s  %9s  %s\n", "N", "index upd", "index draw", "scan upd",
               "scan draw", "scan/idx", "same");
