@@ -1,21 +1,210 @@
-// Measures how the world's shut-down and deleteAllObjects grow with the number of
-// objects: fills the world with n objects (some inactive, some solid and visible at
-// several altitudes), then times the call that deletes them all. Prints the time per
-// object for each n; a linear shut-down keeps that figure about level as n grows.
+// Times the world's frame with many moving objects: WorldManager::update, which finds
+// collisions through the spatial index of the solid objects, against the same update
+// finding them by scanning every solid object (the reference kept in tests/support),
+// and WorldManager::draw with a window when one can be opened. N movers, half HARD and
+// half SOFT, with random velocities, at the same density for every N; a mover that
+// leaves the world comes back on the other side. Both sides start from the same world
+// and must end the first frames with the same positions. The scan side stops once its
+// frames get too slow. Then times the world's shut-down and deleteAllObjects, which
+// must stay linear in the number of objects.
 //
-//   ./build/world_bench [largest_n]
+// Run it where "zn-font.ttf" is (build/testrun or run/), for example:
+//   cd build/testrun && xvfb-run -a -s "-screen 0 1280x1024x24" ../world_bench
+// Without a display it times the update only.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
+#include "support/ScanCollisions.h"
+#include <zintar/core/Event.h>
+#include <zintar/core/EventOut.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/core/Platform.h>
+#include <zintar/display/DisplayManager.h>
+#include <zintar/objects/Animation.h>
 #include <zintar/objects/Object.h>
+#include <zintar/resources/Frame.h>
+#include <zintar/resources/Sprite.h>
+#include <zintar/world/ObjectListIterator.h>
 #include <zintar/world/WorldManager.h>
 
 namespace {
 
-void fillWorld(int count) {
+const int SIZES[] = {100, 500, 1000, 2000, 5000, 10000};
+// World cells per mover: the same density at every size.
+const float CELLS_PER_MOVER = 40.0f;
+const int WARM_UP_FRAMES = 3;
+const int INDEX_FRAMES = 200;
+// The scan side runs at most this many frames, or as many as fit in its time budget.
+const int SCAN_FRAMES = 60;
+const double SCAN_BUDGET_MS = 4000.0;
+// The scan side stops before a size whose frame would take longer than this.
+const double SCAN_SLOWEST_FRAME_MS = 1000.0;
+
+// A one-cell mover that wraps around the world's edges.
+class Mover : public zn::Object {
+public:
+  int eventHandler(const zn::Event *p_e) override {
+    if (p_e->getType() != zn::OUT_EVENT)
+      return 0;
+    const zn::Box bounds = zn::WorldManager::getInstance().getBoundary();
+    const float w = bounds.getHorizontal();
+    const float h = bounds.getVertical();
+    const zn::Vector p = getPosition();
+    setPosition(zn::Vector(p.getX() - w * std::floor(p.getX() / w),
+                           p.getY() - h * std::floor(p.getY() / h)));
+    return 1;
+  }
+};
+
+struct Frames {
+  double update_ms = 0;
+  double draw_ms = -1; // below zero: not measured
+  double checksum = 0; // of the positions after the warm-up frames
+};
+
+double nowMs() {
+  return static_cast<double>(zn::platform::nowMicroseconds()) / 1000.0;
+}
+
+void fillWorld(int movers, zn::Sprite *p_sprite) {
+  const float width = std::sqrt(movers * CELLS_PER_MOVER * 2.0f);
+  const float height = width / 2.0f;
+  zn::WorldManager &world = zn::WorldManager::getInstance();
+  world.setBoundary(zn::Box(zn::Vector(0, 0), width, height));
+  zn::DisplayManager &display = zn::DisplayManager::getInstance();
+  if (display.isStarted())
+    world.setView(zn::Box(zn::Vector(0, 0), static_cast<float>(display.getHorizontalChars()),
+                          static_cast<float>(display.getVerticalChars())));
+  std::mt19937 rng(12345u + static_cast<unsigned>(movers));
+  std::uniform_real_distribution<float> along_x(0, width);
+  std::uniform_real_distribution<float> along_y(0, height);
+  std::uniform_real_distribution<float> angle(0, 6.2831853f);
+  std::uniform_real_distribution<float> speed(0.1f, 1.0f);
+  for (int i = 0; i < movers; i++) {
+    Mover *p_o = new Mover;
+    if (p_sprite) {
+      zn::Animation animation;
+      animation.setSprite(p_sprite);
+      p_o->setAnimation(animation);
+    }
+    p_o->setSolidness(i % 2 == 0 ? zn::HARD : zn::SOFT);
+    p_o->setPosition(zn::Vector(along_x(rng), along_y(rng)));
+    const float a = angle(rng);
+    const float s = speed(rng);
+    p_o->setVelocity(zn::Vector(std::cos(a) * s, std::sin(a) * s));
+  }
+}
+
+// The middle frame time: a frame stalled by another process on the machine does not move it.
+double median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+double positionChecksum() {
+  const zn::ObjectList all = zn::WorldManager::getInstance().getSceneGraph().activeObjects();
+  zn::ObjectListIterator li(&all);
+  double sum = 0;
+  int i = 1;
+  for (li.first(); !li.isDone(); li.next(), i++)
+    sum += i * (li.currentObject()->getPosition().getX() +
+                3.0 * li.currentObject()->getPosition().getY());
+  return sum;
+}
+
+// Runs frames of one side on a fresh world of the given movers.
+template <typename Update>
+Frames runFrames(int movers, int frames, zn::Sprite *p_sprite, bool with_display, Update update) {
+  zn::WorldManager &world = zn::WorldManager::getInstance();
+  world.startUp();
+  fillWorld(movers, p_sprite);
+  for (int f = 0; f < WARM_UP_FRAMES; f++)
+    update();
+  Frames result;
+  result.checksum = positionChecksum();
+  std::vector<double> update_times;
+  std::vector<double> draw_times;
+  zn::DisplayManager &display = zn::DisplayManager::getInstance();
+  for (int f = 0; f < frames; f++) {
+    const double t0 = nowMs();
+    update();
+    const double t1 = nowMs();
+    update_times.push_back(t1 - t0);
+    if (with_display) {
+      world.draw();
+      display.swapBuffers();
+      draw_times.push_back(nowMs() - t1);
+    }
+  }
+  result.update_ms = median(update_times);
+  if (with_display)
+    result.draw_ms = median(draw_times);
+  world.shutDown();
+  return result;
+}
+
+std::string ms(double value) {
+  if (value < 0)
+    return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  return text;
+}
+
+void timeFrames(zn::Sprite *p_sprite, bool with_display) {
+  std::printf("Frame of N movers (half HARD, half SOFT, %.0f cells each), median ms per frame:\n",
+              CELLS_PER_MOVER);
+  std::printf("%7s  %12s %12s  %12s %12s  %9s  %s\n", "N", "index upd", "index draw", "scan upd",
+              "scan draw", "scan/idx", "same");
+  zn::WorldManager &world = zn::WorldManager::getInstance();
+  double scan_frame_ms = 0;
+  int scan_size = 0;
+  bool scan_stopped = false;
+  double index_at_1000 = 0;
+  for (int movers : SIZES) {
+    const Frames indexed =
+        runFrames(movers, INDEX_FRAMES, p_sprite, with_display, [&world]() { world.update(); });
+    if (movers == 1000)
+      index_at_1000 = indexed.update_ms;
+    // The scan grows as N squared: predict its frame from the last size measured.
+    const double ratio = scan_size > 0 ? static_cast<double>(movers) / scan_size : 1.0;
+    const double predicted = scan_frame_ms * ratio * ratio;
+    if (!scan_stopped && predicted > SCAN_SLOWEST_FRAME_MS) {
+      scan_stopped = true;
+      std::printf("  (scan stopped: about %.0f ms a frame predicted at N = %d)\n", predicted,
+                  movers);
+    }
+    if (scan_stopped) {
+      std::printf("%7d  %12s %12s  %12s %12s  %9s  %s\n", movers, ms(indexed.update_ms).c_str(),
+                  ms(indexed.draw_ms).c_str(), "-", "-", "-", "-");
+    } else {
+      int frames = SCAN_FRAMES;
+      if (predicted > 0 && predicted * frames > SCAN_BUDGET_MS)
+        frames = std::max(3, static_cast<int>(SCAN_BUDGET_MS / predicted));
+      const Frames scanned =
+          runFrames(movers, frames, p_sprite, with_display, []() { zn_test::scanUpdate(); });
+      scan_frame_ms = scanned.update_ms;
+      scan_size = movers;
+      std::printf("%7d  %12s %12s  %12s %12s  %8.1fx  %s\n", movers, ms(indexed.update_ms).c_str(),
+                  ms(indexed.draw_ms).c_str(), ms(scanned.update_ms).c_str(),
+                  ms(scanned.draw_ms).c_str(), scanned.update_ms / indexed.update_ms,
+                  scanned.checksum == indexed.checksum ? "yes" : "NO");
+    }
+    if (movers == 10000 && index_at_1000 > 0)
+      std::printf("  index update from 1000 to 10000 movers grows %.1fx (linear: 10x)\n",
+                  indexed.update_ms / index_at_1000);
+    std::fflush(stdout);
+  }
+}
+
+void fillForDeletion(int count) {
   for (int i = 0; i < count; i++) {
     zn::Object *p_o = new zn::Object;
     p_o->setAltitude(i % 5);
@@ -30,7 +219,7 @@ void fillWorld(int count) {
 template <typename DeleteAll> long long timeDeletion(int count, DeleteAll delete_all) {
   zn::WorldManager &world = zn::WorldManager::getInstance();
   world.startUp();
-  fillWorld(count);
+  fillForDeletion(count);
   const long long before = zn::platform::nowMicroseconds();
   delete_all(world);
   const long long taken = zn::platform::nowMicroseconds() - before;
@@ -38,11 +227,8 @@ template <typename DeleteAll> long long timeDeletion(int count, DeleteAll delete
   return taken;
 }
 
-} // namespace
-
-int main(int argc, char *argv[]) {
-  const int largest = argc > 1 ? std::atoi(argv[1]) : 32000;
-  zn::LogManager::getInstance().startUp();
+void timeDeletions(int largest) {
+  std::printf("\nDeleting every object (a linear pass keeps us/object level):\n");
   std::printf("%8s  %14s %12s  %14s %12s\n", "objects", "shutDown us", "us/object", "deleteAll us",
               "us/object");
   for (int count = 1000; count <= largest; count *= 2) {
@@ -52,6 +238,26 @@ int main(int argc, char *argv[]) {
     std::printf("%8d  %14lld %12.3f  %14lld %12.3f\n", count, shut,
                 static_cast<double>(shut) / count, all, static_cast<double>(all) / count);
   }
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+  const int largest_deletion = argc > 1 ? std::atoi(argv[1]) : 32000;
+  zn::LogManager::getInstance().startUp();
+  zn::DisplayManager &display = zn::DisplayManager::getInstance();
+  const bool with_display = std::getenv("DISPLAY") && display.startUp() == 0;
+  if (!with_display)
+    std::printf("No window: draw times are not measured.\n");
+  zn::Sprite sprite(1);
+  sprite.setWidth(1);
+  sprite.setHeight(1);
+  sprite.setLabel("mover");
+  sprite.addFrame(zn::Frame(1, 1, "o"));
+  timeFrames(&sprite, with_display);
+  timeDeletions(largest_deletion);
+  if (with_display)
+    display.shutDown();
   zn::LogManager::getInstance().shutDown();
   return 0;
 }

@@ -59,5 +59,7 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/world/ObjectList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/world/ObjectListIterator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/world/SceneGraph.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/world/SpatialIndex.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/world/WalkBuffers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/world/WorldManager.cpp
 )

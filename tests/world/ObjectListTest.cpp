@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "support/WorldTestSupport.h"
@@ -186,4 +188,47 @@ TEST(ObjectListIterator, ListGrowingDuringTheWalkIsReadAfresh) {
       list.insert(item(static_cast<int>(seen.size()) + 1));
   }
   EXPECT_EQ(seen, itemsOf({1, 2, 3}));
+}
+
+// Removals from either end or the middle, inserts that reuse the room freed at the front,
+// copies and sums: the list always holds what a plain vector given the same steps holds.
+TEST(ObjectList, RandomStepsMatchAPlainVector) {
+  std::mt19937 rng(77);
+  ObjectList list;
+  std::vector<Object *> model;
+  for (int step = 0; step < 5000; step++) {
+    const int choice = static_cast<int>(rng() % 10);
+    Object *p_o = item(static_cast<int>(rng() % 40));
+    if (choice < 4) {
+      ASSERT_EQ(list.insert(p_o), 0);
+      model.push_back(p_o);
+    } else if (choice < 6 && !model.empty()) {
+      p_o = rng() % 2 ? model.front() : model.back(); // the ends, as a shut-down removes
+      list.remove(p_o);
+      model.erase(std::find(model.begin(), model.end(), p_o));
+    } else if (choice < 9) {
+      auto found = std::find(model.begin(), model.end(), p_o);
+      EXPECT_EQ(list.remove(p_o), found == model.end() ? -1 : 0);
+      if (found != model.end())
+        model.erase(found);
+    } else {
+      ObjectList copy = list;
+      ASSERT_EQ(toVector(copy), model);
+      ASSERT_EQ(toVector(listOf({1}) + list).size(), model.size() + 1);
+    }
+    ASSERT_EQ(toVector(list), model) << "step " << step;
+    ASSERT_EQ(list.contains(p_o), std::find(model.begin(), model.end(), p_o) != model.end());
+  }
+}
+
+// Emptying a list from its front reuses the array instead of growing it.
+TEST(ObjectList, RemovingFromTheFrontFreesRoomForInserts) {
+  ObjectList list = listOf({1, 2, 3, 4});
+  ASSERT_EQ(list.getMaxCount(), 4);
+  list.remove(item(1));
+  list.remove(item(2));
+  list.insert(item(5));
+  list.insert(item(6));
+  EXPECT_EQ(list.getMaxCount(), 4);
+  EXPECT_EQ(toVector(list), itemsOf({3, 4, 5, 6}));
 }

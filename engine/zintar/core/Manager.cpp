@@ -108,8 +108,8 @@ int Manager::onEvent(const Event *p_event) const {
     if (event_name[i] != name)
       continue;
     // Walk a copy: handlers may register, unregister or deactivate objects.
-    const ObjectList recipients = obj_list[i];
-    ObjectListIterator li(&recipients);
+    WalkBuffers::Lease recipients(walk_buffers, obj_list[i]);
+    ObjectListIterator li(&recipients.list());
     for (li.first(); !li.isDone(); li.next()) {
       Object *p_o = li.currentObject();
       if (!p_o->isActive())

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <zintar/world/WalkBuffers.h>
+
 namespace zn {
 
 class Event;
@@ -64,6 +66,8 @@ private:
   std::vector<std::string> event_name;
   std::vector<ObjectList> obj_list;
   bool is_started;
+  /// The copies of interest lists that onEvent walks, reused from event to event.
+  mutable WalkBuffers walk_buffers;
 };
 
 } // namespace zn

@@ -253,6 +253,7 @@ int Object::setPosition(Vector new_position) {
   if (new_position == position)
     return 0;
   position = new_position;
+  sceneGraph().updateBox(this);
   setModified(POSITION);
   return 0;
 }
@@ -333,6 +334,7 @@ void Object::setAnimation(Animation new_animation, bool set_box) {
   setModified(ANIMATION);
   if (set_box) {
     box = animation.getBox();
+    sceneGraph().updateBox(this);
     setModified(BOX);
   }
 }

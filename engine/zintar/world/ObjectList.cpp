@@ -16,25 +16,27 @@ Object **allocateItems(int n) {
 
 } // namespace
 
-ObjectList::ObjectList() : count(0), max_count(1), p_item(allocateItems(1)) {
+ObjectList::ObjectList() : first(0), count(0), max_count(1), p_item(allocateItems(1)) {
   if (!p_item)
     max_count = 0;
 }
 
 ObjectList::ObjectList(const ObjectList &other)
-    : count(0), max_count(0), p_item(allocateItems(other.max_count)) {
+    : first(0), count(0), max_count(0), p_item(allocateItems(other.max_count)) {
   if (!p_item)
     return;
   max_count = other.max_count;
   count = other.count;
   if (count > 0)
-    std::memcpy(p_item, other.p_item, sizeof(Object *) * static_cast<std::size_t>(count));
+    std::memcpy(p_item, other.p_item + other.first,
+                sizeof(Object *) * static_cast<std::size_t>(count));
 }
 
 ObjectList &ObjectList::operator=(const ObjectList &rhs) {
   if (this == &rhs)
     return *this;
   std::free(p_item);
+  first = 0;
   count = 0;
   max_count = 0;
   p_item = allocateItems(rhs.max_count);
@@ -43,7 +45,7 @@ ObjectList &ObjectList::operator=(const ObjectList &rhs) {
   max_count = rhs.max_count;
   count = rhs.count;
   if (count > 0)
-    std::memcpy(p_item, rhs.p_item, sizeof(Object *) * static_cast<std::size_t>(count));
+    std::memcpy(p_item, rhs.p_item + rhs.first, sizeof(Object *) * static_cast<std::size_t>(count));
   return *this;
 }
 
@@ -64,29 +66,66 @@ bool ObjectList::grow() {
   return true;
 }
 
+void ObjectList::compact() {
+  if (first == 0)
+    return;
+  if (count > 0)
+    std::memmove(p_item, p_item + first, sizeof(Object *) * static_cast<std::size_t>(count));
+  first = 0;
+}
+
 int ObjectList::insert(Object *p_o) {
   if (!p_o)
     return -1;
-  if (count == max_count && !grow())
-    return -1;
-  p_item[count++] = p_o;
+  if (first + count == max_count) {
+    if (first > 0)
+      compact(); // the room freed at the front is used before the array grows
+    else if (!grow())
+      return -1;
+  }
+  p_item[first + count++] = p_o;
   return 0;
 }
 
 int ObjectList::remove(Object *p_o) {
   for (int i = 0; i < count; i++) {
-    if (p_item[i] != p_o)
+    if (at(i) != p_o)
       continue;
     const int later = count - i - 1;
-    if (later > 0)
-      std::memmove(&p_item[i], &p_item[i + 1], sizeof(Object *) * static_cast<std::size_t>(later));
+    Object **p_slot = p_item + first + i;
+    if (i < later) {
+      // Fewer items before it: they move one slot towards the end.
+      if (i > 0)
+        std::memmove(p_item + first + 1, p_item + first,
+                     sizeof(Object *) * static_cast<std::size_t>(i));
+      first++;
+    } else if (later > 0) {
+      std::memmove(p_slot, p_slot + 1, sizeof(Object *) * static_cast<std::size_t>(later));
+    }
     count--;
+    if (count == 0)
+      first = 0;
     return 0;
   }
   return -1;
 }
 
+int ObjectList::assign(const ObjectList &other) {
+  if (this == &other)
+    return 0;
+  clear();
+  while (max_count < other.count)
+    if (!grow())
+      return -1;
+  count = other.count;
+  if (count > 0)
+    std::memcpy(p_item, other.p_item + other.first,
+                sizeof(Object *) * static_cast<std::size_t>(count));
+  return 0;
+}
+
 void ObjectList::clear() {
+  first = 0;
   count = 0;
 }
 
@@ -104,7 +143,7 @@ int ObjectList::getMaxCount() const {
 
 bool ObjectList::contains(const Object *p_o) const {
   for (int i = 0; i < count; i++)
-    if (p_item[i] == p_o)
+    if (at(i) == p_o)
       return true;
   return false;
 }
@@ -112,7 +151,7 @@ bool ObjectList::contains(const Object *p_o) const {
 ObjectList ObjectList::operator+(ObjectList other) const {
   ObjectList sum(*this);
   for (int i = 0; i < other.count; i++)
-    sum.insert(other.p_item[i]); // an item that finds no room is left out
+    sum.insert(other.at(i)); // an item that finds no room is left out
   return sum;
 }
 

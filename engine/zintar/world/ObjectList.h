@@ -6,6 +6,8 @@ class Object;
 
 /// An ordered, growable list of object pointers. It does not own the objects.
 /// The array lives on the C heap and doubles when full; copies are cheap flat copies.
+/// The items may start past the array's first slot, so removing the first or the last
+/// item takes constant time (emptying a list from its front is linear overall).
 class ObjectList {
 public:
   /// An empty list.
@@ -18,8 +20,12 @@ public:
 
   /// Appends the object: 0, or -1 for null or when the list cannot grow.
   int insert(Object *p_o);
-  /// Removes the first occurrence, keeping the order: 0, or -1 when absent.
+  /// Removes the first occurrence, keeping the order: 0, or -1 when absent. Moves the
+  /// items on the shorter side of it.
   int remove(Object *p_o);
+  /// Makes this list hold the other's objects in order, keeping this list's array when
+  /// it is large enough: 0, or -1 (this list left empty) when it cannot grow.
+  int assign(const ObjectList &other);
   /// Empties the list; the array stays allocated.
   void clear();
 
@@ -40,7 +46,13 @@ private:
 
   /// Doubles the array (at least one slot); false when that fails.
   bool grow();
+  /// Moves the items to the start of the array.
+  void compact();
+  /// The item at a place in the list (0 is the first).
+  Object *at(int index) const { return p_item[first + index]; }
 
+  /// Slot of the first item.
+  int first;
   int count;
   int max_count;
   Object **p_item;

@@ -20,7 +20,7 @@ bool ObjectListIterator::isDone() const {
 Object *ObjectListIterator::currentObject() const {
   if (isDone() || index < 0)
     return nullptr;
-  return p_list->p_item[index];
+  return p_list->at(index);
 }
 
 } // namespace zn

@@ -44,7 +44,7 @@ int SceneGraph::insertObject(Object *p_o) {
         p_o->getId());
     return -1;
   }
-  if (p_o->isSolid() && solid_objects.insert(p_o) == -1) {
+  if (p_o->isSolid() && addSolid(p_o) == -1) {
     log_manager.writeLog("SceneGraph::insertObject(): Error! unable to insert solid Object (id %d)",
                          p_o->getId());
     return -1;
@@ -80,7 +80,7 @@ int SceneGraph::removeObject(Object *p_o) {
       failed |= !altitudeInRange(altitude) || visible_objects[altitude].remove(p_o) == -1;
     }
     if (p_o->isSolid())
-      failed |= solid_objects.remove(p_o) == -1;
+      failed |= removeSolid(p_o) == -1;
   }
   if (failed) {
     LogManager::getInstance().writeLog(
@@ -95,12 +95,49 @@ ObjectList SceneGraph::activeObjects() const {
   return objects;
 }
 
+const ObjectList &SceneGraph::activeObjectList() const {
+  return objects;
+}
+
+const ObjectList &SceneGraph::visibleObjectList(int altitude) const {
+  static const ObjectList none;
+  return altitudeInRange(altitude) ? visible_objects[altitude] : none;
+}
+
 ObjectList SceneGraph::inactiveObjects() const {
   return inactive_objects;
 }
 
 const ObjectList &SceneGraph::solidObjects() const {
   return solid_objects;
+}
+
+const SpatialIndex &SceneGraph::solidIndex() const {
+  return solid_index;
+}
+
+void SceneGraph::updateBox(const Object *p_o) {
+  solid_index.update(p_o);
+}
+
+void SceneGraph::setSolidArea(Box area) {
+  solid_index.setArea(area);
+}
+
+// The solid list and its index change together, so the index holds exactly the
+// list's entries in the list's order.
+int SceneGraph::addSolid(Object *p_o) {
+  if (solid_objects.insert(p_o) == -1)
+    return -1;
+  solid_index.insert(p_o);
+  return 0;
+}
+
+int SceneGraph::removeSolid(Object *p_o) {
+  if (solid_objects.remove(p_o) == -1)
+    return -1;
+  solid_index.remove(p_o);
+  return 0;
 }
 
 ObjectList SceneGraph::visibleObjects(int altitude) const {
@@ -145,7 +182,7 @@ int SceneGraph::updateActive(Object *p_o, bool new_active) {
     if (p_o->isVisible() &&
         (!altitudeInRange(altitude) || visible_objects[altitude].remove(p_o) == -1))
       fail("SceneGraph::updateActive(): remove visible object (%s) failed for visible_objects!");
-    if (p_o->isSolid() && solid_objects.remove(p_o) == -1)
+    if (p_o->isSolid() && removeSolid(p_o) == -1)
       fail("SceneGraph::updateActive(): remove object (%s) failed for solid_objects!");
     if (inactive_objects.insert(p_o) == -1)
       fail("SceneGraph::updateActive(): insert object (%s) failed for inactive_objects!");
@@ -161,7 +198,7 @@ int SceneGraph::updateActive(Object *p_o, bool new_active) {
     if (p_o->isVisible() &&
         (!altitudeInRange(altitude) || visible_objects[altitude].insert(p_o) == -1))
       fail("SceneGraph::updateActive(): insert Object (%s) failed for visible_objects!");
-    if (p_o->isSolid() && solid_objects.insert(p_o) == -1)
+    if (p_o->isSolid() && addSolid(p_o) == -1)
       fail("SceneGraph::updateActive(): insert object (%s) failed for solid_objects!");
     if (inactive_objects.remove(p_o) == -1)
       fail("SceneGraph::updateActive(): remove object (%s) failed for inactive_objects!");
@@ -235,12 +272,12 @@ int SceneGraph::updateSolidness(Object *p_o, Solidness new_solidness) {
     return 0;
   const bool becomes_solid = new_solidness == HARD || new_solidness == SOFT;
   if (p_o->isSolid() && new_solidness == SPECTRAL) {
-    if (solid_objects.remove(p_o) == -1 && !gameOver())
+    if (removeSolid(p_o) == -1 && !gameOver())
       LogManager::getInstance().writeLog(
           "SceneGraph::updateSolidness(): unable to remove solid object (%s)",
           p_o->getType().c_str());
   } else if (!p_o->isSolid() && becomes_solid) {
-    if (solid_objects.insert(p_o) == -1 && !gameOver()) {
+    if (addSolid(p_o) == -1 && !gameOver()) {
       LogManager::getInstance().writeLog(
           "SceneGraph::updateSolidness(): Error! unable to insert solid object");
       return -1;

@@ -3,7 +3,9 @@
 #include <map>
 #include <string>
 
+#include <zintar/core/Box.h>
 #include <zintar/world/ObjectList.h>
+#include <zintar/world/SpatialIndex.h>
 
 namespace zn {
 
@@ -36,10 +38,20 @@ public:
 
   /// Copy of the active objects.
   ObjectList activeObjects() const;
+  /// The active objects in place (a walk that may change the world copies them first).
+  const ObjectList &activeObjectList() const;
+  /// The visible objects of one altitude in place; an empty list out of range.
+  const ObjectList &visibleObjectList(int altitude) const;
   /// Copy of the inactive objects.
   ObjectList inactiveObjects() const;
-  /// Every active solid object; the world's collision query walks it in place.
+  /// Every active solid object, in the order they became so.
   const ObjectList &solidObjects() const;
+  /// The solid objects filed by their world boxes; answers in the order of solidObjects().
+  const SpatialIndex &solidIndex() const;
+  /// Files a solid object again after its position or box changed (nothing for others).
+  void updateBox(const Object *p_o);
+  /// Spreads the index of solid objects over the world's boundary.
+  void setSolidArea(Box area);
   /// Copy of the visible objects at one altitude; empty (with a warning) out of range.
   ObjectList visibleObjects(int altitude) const;
   /// Copy of the active objects of one type; empty for a type never seen.
@@ -64,10 +76,13 @@ public:
 
 private:
   bool gameOver() const;
+  int addSolid(Object *p_o);
+  int removeSolid(Object *p_o);
   static bool altitudeInRange(int altitude);
 
   ObjectList objects;
   ObjectList solid_objects;
+  SpatialIndex solid_index;
   ObjectList visible_objects[MAX_ALTITUDE + 1];
   ObjectList inactive_objects;
   std::map<std::string, ObjectList> type_map;

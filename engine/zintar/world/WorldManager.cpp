@@ -71,7 +71,7 @@ int WorldManager::startUp() {
   late_objects.clear();
   deletions_done = 0;
   shutting_down = false;
-  boundary = Box(Vector(0, 0), 0, 0);
+  setBoundary(Box(Vector(0, 0), 0, 0));
   view = Box(Vector(0, 0), 0, 0);
   view_slack = Vector(0, 0);
   p_view_following = nullptr;
@@ -208,27 +208,27 @@ int WorldManager::markForDelete(Object *p_o) {
 
 ObjectList WorldManager::getCollisions(const Object *p_o, Vector where) const {
   ObjectList collisions;
-  if (!p_o)
-    return collisions;
-  const Box moved = getWorldBox(p_o, where);
-  const ObjectList &solid = scene_graph.solidObjects();
-  ObjectListIterator li(&solid);
-  for (li.first(); !li.isDone(); li.next()) {
-    Object *p_other = li.currentObject();
-    if (p_other != p_o && boxIntersectsBox(getWorldBox(p_other), moved))
-      collisions.insert(p_other);
-  }
+  findCollisions(p_o, where, collisions);
   return collisions;
+}
+
+void WorldManager::findCollisions(const Object *p_o, Vector where, ObjectList &out) const {
+  out.clear();
+  if (p_o)
+    scene_graph.solidIndex().query(getWorldBox(p_o, where), p_o, out);
 }
 
 int WorldManager::moveObject(Object *p_o, Vector where) {
   if (!p_o)
     return -1;
   if (p_o->isSolid()) {
-    ObjectList collisions = getCollisions(p_o, where);
+    WalkBuffers::Lease found(walk_buffers);
+    WalkBuffers::Lease found_sliding(walk_buffers);
+    findCollisions(p_o, where, found.list());
+    const ObjectList *p_collisions = &found.list();
     Object *p_obstacle = nullptr;
-    if (!collisions.isEmpty() && p_o->getSolidness() == HARD && p_o->getAvoidCollisions())
-      p_obstacle = firstHard(collisions);
+    if (!p_collisions->isEmpty() && p_o->getSolidness() == HARD && p_o->getAvoidCollisions())
+      p_obstacle = firstHard(*p_collisions);
     if (p_obstacle) {
       // Slide along the obstacle: keep only the motion parallel to its side.
       const Vector normal = getNormal(p_o, p_obstacle);
@@ -241,16 +241,17 @@ int WorldManager::moveObject(Object *p_o, Vector where) {
       slide.normalize();
       slide.scale(p_o->getSpeed());
       const Vector slide_where = p_o->getPosition() + slide;
-      ObjectList slide_collisions = getCollisions(p_o, slide_where);
-      if (firstHard(slide_collisions)) {
+      findCollisions(p_o, slide_where, found_sliding.list());
+      if (firstHard(found_sliding.list())) {
         LogManager::getInstance().writeLog(
             5,
             "WorldManager::moveObject(): Double collision. Object (avoid obstacles) cannot move.");
         return -1;
       }
-      collisions = slide_collisions;
+      p_collisions = &found_sliding.list();
       where = slide_where;
     }
+    const ObjectList &collisions = *p_collisions;
     if (!collisions.isEmpty()) {
       bool allowed = true;
       ObjectListIterator li(&collisions);
@@ -319,8 +320,8 @@ void WorldManager::setViewPosition(Vector view_pos) {
 }
 
 void WorldManager::update() {
-  const ObjectList active = scene_graph.activeObjects();
-  ObjectListIterator li(&active);
+  WalkBuffers::Lease active(walk_buffers, scene_graph.activeObjectList());
+  ObjectListIterator li(&active.list());
   for (li.first(); !li.isDone(); li.next()) {
     Object *p_o = li.currentObject();
     const Vector predicted = p_o->predictPosition();
@@ -363,8 +364,8 @@ bool WorldManager::isPendingDeletion(const Object *p_o) const {
 
 void WorldManager::draw() {
   for (int altitude = MIN_ALTITUDE; altitude <= MAX_ALTITUDE; altitude++) {
-    const ObjectList visible = scene_graph.visibleObjects(altitude);
-    ObjectListIterator li(&visible);
+    WalkBuffers::Lease visible(walk_buffers, scene_graph.visibleObjectList(altitude));
+    ObjectListIterator li(&visible.list());
     for (li.first(); !li.isDone(); li.next()) {
       Object *p_o = li.currentObject();
       if (boxIntersectsBox(getWorldBox(p_o), view) || isViewObject(p_o))
@@ -387,6 +388,7 @@ Box WorldManager::getBoundary() const {
 
 void WorldManager::setBoundary(Box new_boundary) {
   boundary = new_boundary;
+  scene_graph.setSolidArea(boundary);
 }
 
 Box WorldManager::getView() const {

@@ -8,6 +8,7 @@
 #include <zintar/core/Vector.h>
 #include <zintar/world/ObjectList.h>
 #include <zintar/world/SceneGraph.h>
+#include <zintar/world/WalkBuffers.h>
 
 namespace zn {
 
@@ -42,7 +43,8 @@ public:
   /// True while the object is marked and waits for the deletion at the end of this update.
   bool isMarkedForDelete(const Object *p_o) const;
 
-  /// The solid objects other than p_o whose boxes overlap p_o's box placed at where.
+  /// The solid objects other than p_o whose boxes overlap p_o's box placed at where, in
+  /// the order of the scene graph's solid list (found through its spatial index).
   ObjectList getCollisions(const Object *p_o, Vector where) const;
   /// Moves the object with collision handling: 0 when moved, -1 when refused.
   int moveObject(Object *p_o, Vector where);
@@ -95,6 +97,8 @@ private:
   void deleteThoseStillInWorld(ObjectList objects);
   void abandonLateObjects();
   void followWithView(const Object *p_o);
+  /// getCollisions into a list the caller provides.
+  void findCollisions(const Object *p_o, Vector where, ObjectList &out) const;
 
   SceneGraph scene_graph;
   ObjectList deletions;
@@ -113,6 +117,9 @@ private:
   /// While deleteThoseStillInWorld runs: the objects removed from the world since it began.
   bool walking;
   std::unordered_set<const Object *> removed_in_walk;
+  /// The copies that update and draw walk and the collision lists of moveObject, reused
+  /// from frame to frame; moves started by event handlers borrow buffers of their own.
+  WalkBuffers walk_buffers;
 };
 
 } // namespace zn

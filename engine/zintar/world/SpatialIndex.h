@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <zintar/core/Box.h>
+
+namespace zn {
+
+class Object;
+class ObjectList;
+
+/// Finds the objects whose boxes overlap a box without looking at every object: a
+/// uniform grid of square buckets spread over an area (the world's boundary), each
+/// bucket holding the objects whose world boxes reach into it. Boxes beyond the area
+/// are filed in its edge buckets, so objects outside the world are still found.
+///
+/// Entries keep the order in which they were added: each carries a rising sequence
+/// number, and a query answers in that order. Removing an object removes its earliest
+/// entry, as ObjectList::remove does, so the index answers in exactly the order of a
+/// list that receives the same insertions and removals.
+///
+/// The index reads the objects' boxes and positions when it files them; whoever
+/// changes either must call update().
+class SpatialIndex {
+public:
+  /// An empty index over the smallest area it spreads over (see setArea).
+  SpatialIndex();
+
+  /// Spreads the grid over a new area, at least 256 x 128 cells from its corner, and
+  /// files every entry again.
+  void setArea(Box area);
+  /// Adds an entry for the object after every other, filed under its current world box.
+  void insert(Object *p_o);
+  /// Removes the object's earliest entry: true, or false when it has none.
+  bool remove(const Object *p_o);
+  /// Files the object again under its current world box; nothing for an object not held.
+  void update(const Object *p_o);
+  /// Forgets every entry; the area stays.
+  void clear();
+
+  /// Appends to out, in entry order, every entry other than those of p_exclude whose
+  /// object's world box, as last filed, overlaps the box (as boxIntersectsBox tells).
+  void query(const Box &box, const Object *p_exclude, ObjectList &out) const;
+  /// Number of entries held.
+  int getCount() const;
+  /// Side of a bucket in world cells.
+  float getBucketSize() const;
+
+private:
+  /// Buckets reached by a box, inclusive on both ends.
+  struct Span {
+    int x0, y0, x1, y1;
+    bool operator==(const Span &other) const;
+  };
+  /// One object held, with the sequence numbers of its entries (nearly always one).
+  struct Record {
+    Object *p_object;
+    std::uint64_t sequence;
+    /// Sequence numbers of further entries of the same object, rising.
+    std::vector<std::uint64_t> more_sequences;
+    /// The world box the object was filed under: its current one, since every change is
+    /// reported through update().
+    Box world_box;
+    Span span;
+    /// Where the record stands in each bucket of its span, row by row, so taking it out
+    /// of a bucket needs no search.
+    std::vector<int> places;
+    /// The query that last looked at this record.
+    mutable std::uint64_t visited;
+  };
+
+  Span spanOf(const Box &world_box) const;
+  int column(float x) const;
+  int row(float y) const;
+  void file(int record_id);
+  void unfile(int record_id);
+  /// Place within a record's places of the bucket at (x, y) of its span.
+  static std::size_t placeIndex(const Record &record, int x, int y);
+  std::vector<int> &bucket(int x, int y);
+  const std::vector<int> &bucket(int x, int y) const;
+
+  float origin_x;
+  float origin_y;
+  float bucket_size;
+  int columns;
+  int rows;
+  std::vector<std::vector<int>> buckets;
+  std::vector<Record> records;
+  std::vector<int> free_records;
+  /// Record of each object held: an open-addressing table (a power of two of slots,
+  /// at most half full), so a look-up touches one short run of memory.
+  struct Slot {
+    const Object *p_key;
+    int record_id;
+  };
+  std::vector<Slot> slots;
+  std::size_t record_of_count = 0;
+  int findSlot(const Object *p_o) const;
+  void addSlot(const Object *p_o, int record_id);
+  void eraseSlot(int slot);
+  /// The record of an object, or -1.
+  int recordOf(const Object *p_o) const;
+  std::uint64_t next_sequence;
+  int entry_count;
+  mutable std::uint64_t query_count;
+  /// The hits of the running query with their sequence numbers, kept to save allocations.
+  mutable std::vector<std::pair<std::uint64_t, Object *>> hits;
+};
+
+} // namespace zn

@@ -1,0 +1,306 @@
+// The world's collision query goes through a grid index of the solid objects. These
+// tests hold it against the plain scan of the solid list (tests/support/ScanCollisions)
+// on random worlds that keep changing: the same objects must come back in the same order.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/ScanCollisions.h"
+#include "support/WorldTestSupport.h"
+#include <zintar/core/Geometry.h>
+#include <zintar/objects/Object.h>
+#include <zintar/world/SpatialIndex.h>
+#include <zintar/world/WorldManager.h>
+
+using zn::Box;
+using zn::Object;
+using zn::Vector;
+using zn::WorldManager;
+using zn_test::Recorder;
+using zn_test::toVector;
+using zn_test::WorldEnv;
+
+namespace {
+
+WorldManager &world() {
+  return WorldManager::getInstance();
+}
+
+// Makes random changes of every kind that moves a box or changes who is solid, the
+// same sequence for the same seed. The world must be started.
+class RandomWorld {
+public:
+  RandomWorld(WorldEnv &env, unsigned seed, bool through_scan)
+      : env(env), rng(seed), through_scan(through_scan) {
+    world().setBoundary(Box(Vector(0, 0), 40, 25));
+    for (int i = 0; i < 60; i++)
+      create();
+  }
+
+  // One random change; returns its name for failure messages.
+  std::string change() {
+    switch (pick(12)) {
+    case 0:
+      create();
+      return "create";
+    case 1:
+      destroy();
+      return "delete";
+    case 2:
+      someone()->setPosition(randomPlace());
+      return "setPosition";
+    case 3:
+      move(someone(), randomPlace());
+      return "moveObject";
+    case 4:
+      someone()->setSolidness(randomSolidness());
+      return "setSolidness";
+    case 5:
+      someone()->setActive(pick(2) == 0);
+      return "setActive";
+    case 6:
+      deserializeBox(someone());
+      return "deserialize box";
+    case 7:
+      env.setBoxSize(someone(), 1 + pick(6), 1 + pick(3));
+      return "setAnimation box";
+    case 8:
+      changeBoundary();
+      return "setBoundary";
+    case 9: {
+      Object *p_o = someone();
+      p_o->setActive(false);
+      p_o->setActive(true);
+      return "re-activate";
+    }
+    case 10:
+      someone()->deserialize("pos-x:" + std::to_string(coordinate(40)) +
+                             ",pos-y:" + std::to_string(coordinate(25)) + ",");
+      return "deserialize position";
+    default:
+      step();
+      return "update";
+    }
+  }
+
+  // Every active object against the scan, at its place and at a random one.
+  void expectSameAsScan(const std::string &after) {
+    for (Object *p_o : objects) {
+      const Vector places[] = {p_o->getPosition(), randomPlace()};
+      for (const Vector &where : places) {
+        const auto indexed = toVector(world().getCollisions(p_o, where));
+        const auto scanned = toVector(zn_test::scanCollisions(p_o, where));
+        ASSERT_EQ(indexed, scanned) << "after " << after << ", object " << p_o->getId();
+      }
+    }
+  }
+
+  const std::vector<Object *> &live() const { return objects; }
+
+private:
+  int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
+  Object *someone() {
+    if (objects.empty())
+      create();
+    return objects[static_cast<std::size_t>(pick(static_cast<int>(objects.size())))];
+  }
+  // Mostly inside the boundary, sometimes just outside, now and then far away.
+  float coordinate(int extent) {
+    const int kind = pick(40);
+    if (kind == 0)
+      return pick(2) == 0 ? -1.0e7f : 3.0e9f;
+    if (kind == 1)
+      return std::numeric_limits<float>::infinity();
+    return static_cast<float>(pick((extent + 10) * 4)) / 4.0f - 5.0f;
+  }
+  Vector randomPlace() {
+    const Box boundary = world().getBoundary();
+    const int w = boundary.getHorizontal() > 0 ? static_cast<int>(boundary.getHorizontal()) : 30;
+    const int h = boundary.getVertical() > 0 ? static_cast<int>(boundary.getVertical()) : 20;
+    return Vector(coordinate(std::min(w, 200)), coordinate(std::min(h, 200)));
+  }
+  zn::Solidness randomSolidness() {
+    const int kind = pick(5);
+    return kind < 2 ? zn::HARD : kind < 4 ? zn::SOFT : zn::SPECTRAL;
+  }
+  void create() {
+    Recorder *p_o = new Recorder(randomPlace(), randomSolidness());
+    if (pick(3) == 0)
+      env.setBoxSize(p_o, 1 + pick(4), 1 + pick(2));
+    p_o->setVelocity(
+        Vector(static_cast<float>(pick(9) - 4) / 4, static_cast<float>(pick(9) - 4) / 4));
+    p_o->setAvoidCollisions(pick(4) == 0);
+    p_o->setNoSoft(pick(5) == 0);
+    if (pick(8) == 0)
+      p_o->setActive(false);
+    objects.push_back(p_o);
+  }
+  void destroy() {
+    if (objects.empty())
+      return;
+    const std::size_t i = static_cast<std::size_t>(pick(static_cast<int>(objects.size())));
+    Object *p_o = objects[i];
+    objects.erase(objects.begin() + static_cast<long>(i));
+    delete p_o;
+  }
+  void deserializeBox(Object *p_o) {
+    std::ostringstream text;
+    text << "box-corner-x:" << -static_cast<float>(pick(4)) / 2
+         << ",box-corner-y:" << -static_cast<float>(pick(4)) / 2
+         << ",box-horizontal:" << static_cast<float>(pick(12)) / 2
+         << ",box-vertical:" << static_cast<float>(pick(6)) / 2 << ",";
+    p_o->deserialize(text.str());
+  }
+  void changeBoundary() {
+    const int kind = pick(6);
+    if (kind == 0)
+      world().setBoundary(Box());
+    else if (kind == 1)
+      world().setBoundary(Box(Vector(-1.0e6f, -1.0e6f), 4.0e6f, 3.0e6f));
+    else
+      world().setBoundary(
+          Box(Vector(static_cast<float>(pick(10) - 5), static_cast<float>(pick(10) - 5)),
+              static_cast<float>(5 + pick(80)), static_cast<float>(5 + pick(40))));
+  }
+  void move(Object *p_o, Vector where) {
+    if (through_scan)
+      zn_test::scanMoveObject(p_o, where);
+    else
+      world().moveObject(p_o, where);
+  }
+  void step() {
+    if (through_scan)
+      zn_test::scanUpdate();
+    else
+      world().update();
+  }
+
+  WorldEnv &env;
+  std::mt19937 rng;
+  bool through_scan;
+  std::vector<Object *> objects;
+};
+
+const unsigned SEEDS[] = {1, 7, 2024, 99991};
+
+} // namespace
+
+TEST(SpatialIndex, RandomWorldsAnswerAsTheScan) {
+  for (unsigned seed : SEEDS) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    WorldEnv env;
+    RandomWorld random_world(env, seed, false);
+    random_world.expectSameAsScan("start");
+    for (int i = 0; i < 400 && !testing::Test::HasFatalFailure(); i++)
+      random_world.expectSameAsScan(random_world.change());
+    EXPECT_EQ(world().getSceneGraph().solidIndex().getCount(),
+              world().getSceneGraph().solidObjects().getCount());
+  }
+}
+
+// The collision events come in the order of the solid list: a run moved by the world
+// and the same run moved through the scan receive the same events and end in the same
+// places.
+TEST(SpatialIndex, RandomRunsGiveTheScansEvents) {
+  for (unsigned seed : SEEDS) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::string runs[2];
+    for (int through_scan = 0; through_scan < 2; through_scan++) {
+      WorldEnv env;
+      const int first_id = Object::getNextId();
+      RandomWorld random_world(env, seed, through_scan == 1);
+      // Objects are named by their number within the run; the journal is read after
+      // every change, while every object it names is still alive.
+      auto name = [first_id](const Object *p_o) { return p_o ? p_o->getId() - first_id : -1; };
+      std::ostringstream trace;
+      std::size_t read = 0;
+      for (int i = 0; i < 300; i++) {
+        trace << random_world.change() << '\n';
+        for (; read < zn_test::journal().size(); read++) {
+          const zn_test::Received &r = zn_test::journal()[read];
+          trace << r.receiver_id - first_id << ' ' << r.type << ' ' << name(r.p_obj1) << ' '
+                << name(r.p_obj2) << '\n';
+        }
+      }
+      for (Object *p_o : random_world.live())
+        trace << name(p_o) << " at " << p_o->getPosition().getX() << ','
+              << p_o->getPosition().getY() << '\n';
+      runs[through_scan] = trace.str();
+    }
+    EXPECT_NE(runs[0].find("zn-collision"), std::string::npos);
+    EXPECT_EQ(runs[0], runs[1]);
+  }
+}
+
+// The same object put in twice (as the solid list allows) comes back once per entry,
+// and removing it drops its earliest entry, exactly as the list does.
+TEST(SpatialIndex, RepeatedEntriesKeepTheListsOrder) {
+  WorldEnv env;
+  Object *p_a = new Object;
+  Object *p_b = new Object;
+  Object *p_c = new Object;
+  world().getSceneGraph().removeObject(p_a);
+  world().getSceneGraph().removeObject(p_b);
+  world().getSceneGraph().removeObject(p_c);
+  struct Step {
+    bool insert;
+    Object *p_o;
+  };
+  const Step steps[] = {{true, p_a}, {true, p_b},  {true, p_a}, {true, p_c}, {false, p_a},
+                        {true, p_b}, {false, p_b}, {true, p_a}, {false, p_c}};
+  zn::SpatialIndex index;
+  index.setArea(Box(Vector(0, 0), 20, 20));
+  zn::ObjectList list;
+  Object probe;
+  world().getSceneGraph().removeObject(&probe);
+  for (const Step &step : steps) {
+    if (step.insert) {
+      index.insert(step.p_o);
+      list.insert(step.p_o);
+    } else {
+      EXPECT_TRUE(index.remove(step.p_o));
+      list.remove(step.p_o);
+    }
+    zn::ObjectList found;
+    index.query(zn::getWorldBox(&probe), &probe, found);
+    EXPECT_EQ(toVector(found), toVector(list));
+    EXPECT_EQ(index.getCount(), list.getCount());
+  }
+  EXPECT_FALSE(index.remove(&probe));
+  delete p_a;
+  delete p_b;
+  delete p_c;
+}
+
+// Objects far outside the area are kept in its edge buckets and still found, and a
+// change of area files every object again.
+TEST(SpatialIndex, FindsObjectsOutsideTheAreaAndAfterItChanges) {
+  struct Case {
+    Vector place;
+    const char *what;
+  };
+  const Case cases[] = {{Vector(-500, 3), "left"},     {Vector(5000, 3), "right"},
+                        {Vector(3, -1.0e8f), "above"}, {Vector(3, 1.0e8f), "below"},
+                        {Vector(10, 10), "inside"},    {Vector(-1, -1), "at the corner"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    WorldEnv env;
+    world().setBoundary(Box(Vector(0, 0), 80, 24));
+    Object *p_wall = new Object;
+    env.setBoxSize(p_wall, 3, 1);
+    p_wall->setPosition(c.place);
+    Object *p_mover = new Object;
+    p_mover->setPosition(Vector(40, 12));
+    const Vector beside(c.place.getX() + 1, c.place.getY());
+    EXPECT_EQ(toVector(world().getCollisions(p_mover, beside)), std::vector<Object *>{p_wall});
+    world().setBoundary(Box(Vector(-20, -20), 1000, 600));
+    EXPECT_EQ(toVector(world().getCollisions(p_mover, beside)), std::vector<Object *>{p_wall});
+    EXPECT_TRUE(world().getCollisions(p_mover, Vector(40, 12)).isEmpty());
+  }
+}
