@@ -1,0 +1,270 @@
+// Heap allocations per frame while a recorded game of Torv is replayed, and the engine's
+// share of them. Every allocation on the game's thread is counted where it reaches the C
+// heap (malloc, calloc, realloc: operator new and the object lists both end there). For
+// the frames of steady play (after the splash and the start screen) each allocation's
+// call stack is kept, and its first frame outside the allocator and the standard
+// library decides whose it is: the engine's (namespace zn) or the game's.
+//
+// The game runs in this process, in the memory backend, from the recording:
+//   cd run && ../build/alloc_bench [recording, default
+//   ../tests/game/replays/rooms-coin-last-life.rec]
+
+#include <zintar/core/EventStep.h>
+#include <zintar/core/GameManager.h>
+#include <zintar/effects/Splash.h>
+#include <zintar/objects/Object.h>
+
+#include "GameStart.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <fstream>
+#include <map>
+#include <pthread.h>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+extern "C" void *__libc_malloc(size_t size);
+extern "C" void *__libc_calloc(size_t count, size_t size);
+extern "C" void *__libc_realloc(void *p, size_t size);
+
+namespace {
+
+constexpr int STACK_DEPTH = 24;
+
+struct Stack {
+  void *frames[STACK_DEPTH];
+  int depth;
+};
+
+pthread_t counted_thread;
+std::atomic<bool> counting{false};
+std::atomic<bool> keeping_stacks{false};
+long long allocations = 0;
+thread_local bool inside = false;
+// Call stacks of steady play, kept in a fixed array so that keeping one allocates nothing.
+constexpr std::size_t MOST_STACKS = 200000;
+Stack *p_stacks = nullptr;
+std::size_t stacks_kept = 0;
+
+void note() {
+  if (!counting.load(std::memory_order_relaxed) || inside ||
+      !pthread_equal(pthread_self(), counted_thread))
+    return;
+  allocations++;
+  if (!keeping_stacks.load(std::memory_order_relaxed) || stacks_kept >= MOST_STACKS)
+    return;
+  inside = true;
+  Stack &stack = p_stacks[stacks_kept++];
+  stack.depth = backtrace(stack.frames, STACK_DEPTH);
+  inside = false;
+}
+
+} // namespace
+
+extern "C" void *malloc(size_t size) {
+  note();
+  return __libc_malloc(size);
+}
+extern "C" void *calloc(size_t count, size_t size) {
+  note();
+  return __libc_calloc(count, size);
+}
+extern "C" void *realloc(void *p, size_t size) {
+  note();
+  return __libc_realloc(p, size);
+}
+
+namespace {
+
+// Takes a snapshot of the count at every step event: one per frame.
+class FrameCounter : public zn::Object {
+public:
+  FrameCounter() {
+    setSolidness(zn::SPECTRAL);
+    setType("FrameCounter");
+    registerInterest(zn::STEP_EVENT);
+  }
+  int eventHandler(const zn::Event *p_e) override {
+    if (p_e->getType() != zn::STEP_EVENT)
+      return 0;
+    per_frame.push_back(allocations);
+    if (per_frame.size() == warm_up)
+      keeping_stacks = true;
+    return 1;
+  }
+  // Frames before steady play: the start screen and the first room being made.
+  std::size_t warm_up = 60;
+  std::vector<long long> per_frame;
+};
+
+// Function names of return addresses: from the dynamic symbols where they have one, and
+// from the program's debug information (addr2line, in one call) for the rest.
+class Names {
+public:
+  void add(void *address) {
+    if (names.count(address) != 0)
+      return;
+    char **p_symbol = backtrace_symbols(&address, 1);
+    const std::string symbol = p_symbol != nullptr ? p_symbol[0] : "";
+    std::free(p_symbol);
+    const std::size_t open = symbol.find('('), plus = symbol.find('+', open);
+    if (open != std::string::npos && plus != std::string::npos && plus > open + 1) {
+      names[address] = demangle(symbol.substr(open + 1, plus - open - 1));
+    } else if (plus != std::string::npos) {
+      names[address] = "";
+      offsets[address] = symbol.substr(plus + 1, symbol.find(')', plus) - plus - 1);
+    }
+  }
+  // Asks addr2line for every address still without a name.
+  void resolveRest() {
+    if (offsets.empty())
+      return;
+    std::string command = "addr2line -C -f -e /proc/" + std::to_string(getpid()) + "/exe";
+    for (const auto &offset : offsets)
+      command += " " + offset.second;
+    FILE *p_pipe = popen(command.c_str(), "r");
+    if (p_pipe == nullptr)
+      return;
+    char line[4096];
+    for (const auto &offset : offsets) {
+      if (std::fgets(line, sizeof(line), p_pipe) == nullptr)
+        break;
+      names[offset.first] = std::string(line, std::strcspn(line, "\n"));
+      if (std::fgets(line, sizeof(line), p_pipe) == nullptr) // file:line
+        break;
+    }
+    pclose(p_pipe);
+  }
+  std::string of(void *address) const {
+    const auto found = names.find(address);
+    return found == names.end() ? "" : found->second;
+  }
+
+private:
+  static std::string demangle(const std::string &mangled) {
+    int status = 0;
+    char *p_name = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+    const std::string name = status == 0 && p_name != nullptr ? p_name : mangled;
+    std::free(p_name);
+    return name;
+  }
+  std::map<void *, std::string> names;
+  std::map<void *, std::string> offsets;
+};
+
+bool isAllocatorOrLibrary(const std::string &name) {
+  if (name.empty() || name == "??")
+    return true;
+  for (const char *part : {"malloc", "calloc", "realloc", "operator new", "note",
+                           "std::", "__gnu_cxx", "backtrace", "__libc"})
+    if (name.find(part) != std::string::npos)
+      return true;
+  return false;
+}
+
+// The first frame outside the allocator and the standard library.
+std::string owner(const Stack &stack, const Names &names) {
+  for (int i = 1; i < stack.depth; i++) {
+    const std::string name = names.of(stack.frames[i]);
+    if (!isAllocatorOrLibrary(name))
+      return name;
+  }
+  return "(unknown)";
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  const std::string recording =
+      argc > 1 ? argv[1] : "../tests/game/replays/rooms-coin-last-life.rec";
+  if (access("zn-config.txt", R_OK) != 0 || access(recording.c_str(), R_OK) != 0) {
+    std::fprintf(stderr, "usage: cd run && alloc_bench [recording]\n");
+    return 2;
+  }
+  std::ifstream settings("zn-config.txt");
+  std::ostringstream text;
+  text << settings.rdbuf();
+  const std::string config = "/tmp/zn-alloc-bench-" + std::to_string(getpid()) + ".txt";
+  std::ofstream(config) << "display_backend:memory,replay_input:" << recording
+                        << ",logfile:/tmp/zn-alloc-bench.log," << text.str();
+  setenv("ZINTAR_CONFIG", config.c_str(), 1);
+  p_stacks = static_cast<Stack *>(std::calloc(MOST_STACKS, sizeof(Stack)));
+
+  zn::GameManager &game = zn::GameManager::getInstance();
+  if (game.startUp() != 0) {
+    std::fprintf(stderr, "alloc_bench: the game did not start: %s\n",
+                 game.getStartUpError().c_str());
+    return 1;
+  }
+  zn::splash();
+  loadResources();
+  populateWorld();
+  FrameCounter *p_counter = new FrameCounter;
+  p_counter->per_frame.reserve(100000);
+  counted_thread = pthread_self();
+  counting = true;
+  game.run();
+  counting = false;
+  keeping_stacks = false;
+  const std::vector<long long> frames = p_counter->per_frame;
+  const std::size_t warm_up = p_counter->warm_up;
+  if (frames.size() <= warm_up + 1) {
+    std::fprintf(stderr, "alloc_bench: the replay ended before steady play\n");
+    return 1;
+  }
+  const std::size_t steady = frames.size() - 1 - warm_up;
+  const long long steady_allocations = frames.back() - frames[warm_up];
+  std::size_t quiet_frames = 0;
+  for (std::size_t i = warm_up + 1; i < frames.size(); i++)
+    quiet_frames += frames[i] == frames[i - 1];
+
+  Names names;
+  for (std::size_t i = 0; i < stacks_kept; i++)
+    for (int f = 1; f < p_stacks[i].depth; f++)
+      names.add(p_stacks[i].frames[f]);
+  names.resolveRest();
+  std::map<std::string, long long> engine_sites, game_sites;
+  long long engine = 0, other = 0;
+  for (std::size_t i = 0; i < stacks_kept; i++) {
+    const std::string site = owner(p_stacks[i], names);
+    if (site.rfind("zn::", 0) == 0) {
+      engine++;
+      engine_sites[site]++;
+    } else {
+      other++;
+      game_sites[site]++;
+    }
+  }
+  game.shutDown();
+  std::remove(config.c_str());
+
+  std::printf("alloc_bench: %s, %zu frames of steady play after %zu frames of start\n",
+              recording.c_str(), steady, warm_up);
+  std::printf("  allocations:   %8.2f per frame (%lld in all)\n",
+              static_cast<double>(steady_allocations) / steady, steady_allocations);
+  std::printf("  engine's:      %8.2f per frame (%lld)\n", static_cast<double>(engine) / steady,
+              engine);
+  std::printf("  game's:        %8.2f per frame (%lld)\n", static_cast<double>(other) / steady,
+              other);
+  std::printf("  frames without any allocation: %zu of %zu\n", quiet_frames, steady);
+  auto top = [](const char *title, const std::map<std::string, long long> &sites) {
+    std::vector<std::pair<long long, std::string>> sorted;
+    for (const auto &site : sites)
+      sorted.emplace_back(site.second, site.first);
+    std::sort(sorted.rbegin(), sorted.rend());
+    std::printf("  %s\n", title);
+    for (std::size_t i = 0; i < sorted.size() && i < 6; i++)
+      std::printf("    %8lld  %.110s\n", sorted[i].first, sorted[i].second.c_str());
+  };
+  top("where the engine allocates:", engine_sites);
+  top("where the game allocates:", game_sites);
+  return 0;
+}
