@@ -110,8 +110,8 @@ TEST(SerialTerminalPlay, PlayWalkStrikePauseAndQuit) {
   // The HUD's label in its colour (blue in the 256-colour palette); the start screen
   // speaks of points too, in another colour.
   EXPECT_TRUE(zn_test::waitUntil(
-      [&] { return game.capture(true).find("\x1b[38;5;21mpoints") != std::string::npos; },
-      10000, 50))
+      [&] { return game.capture(true).find("\x1b[38;5;21mpoints") != std::string::npos; }, 10000,
+      50))
       << game.capture(true);
 
   // Holding D walks right into the next room.
