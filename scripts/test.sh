@@ -23,7 +23,8 @@ fi
 # A small game built outside the tree against the installed engine, three ways.
 "$root/scripts/consumer-test.sh" "$root/build"
 
-"$root/scripts/build.sh" "$root/build-asan" -DZN_SANITIZE=ON
+# The benchmarks and tools are not tests: the sanitizer build leaves them out.
+"$root/scripts/build.sh" "$root/build-asan" -DZN_SANITIZE=ON -DZN_BUILD_BENCH=OFF -DZN_BUILD_TOOLS=OFF
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$root/build-asan"
