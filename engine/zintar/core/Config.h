@@ -55,6 +55,11 @@ inline constexpr IntSettingRange INT_SETTING_RANGES[] = {
     {"terminal_release_time", 10, 2000, 150},
 };
 
+/// Default of charset: bytes are Latin-1 characters.
+inline const std::string CHARSET_LATIN1 = "latin1";
+/// charset value that draws bytes as the IBM PC code page 437.
+inline const std::string CHARSET_CP437 = "cp437";
+
 /// Default of display_backend: frames are shown in a window.
 inline const std::string DISPLAY_BACKEND_WINDOW = "window";
 /// display_backend value that opens no window and keeps frames only as a grid in memory.
@@ -147,6 +152,8 @@ public:
   bool getFrameLogPixels() const;
   /// Whether frames may start from a kept picture of the previous frame (frame_cache).
   bool getFrameCache() const;
+  /// How bytes are drawn as characters (charset): CHARSET_LATIN1 or CHARSET_CP437.
+  std::string getCharset() const;
   /// Milliseconds after its last byte a key a terminal typed counts as released
   /// (terminal_release_time).
   int getTerminalReleaseTime() const;
@@ -190,6 +197,7 @@ private:
   bool frame_log_text;
   bool frame_log_pixels;
   bool frame_cache;
+  std::string charset;
   int terminal_release_time;
   std::map<std::string, std::string> terminal_keys;
 };

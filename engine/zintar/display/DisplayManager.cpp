@@ -103,7 +103,7 @@ DisplayManager::DisplayManager()
       drawing(false), p_frame_log(nullptr), frame_log_text(false), frame_log_pixels(false),
       coverage_stamp(1), all_covered(true), frame_started_clear(false), frame_cache(true),
       first_segment(true), clear_pending(false), cache_valid(false), longer_frames(0),
-      cache_hits(0) {
+      cache_hits(0), charset(Charset::LATIN1) {
   glyph_cached.fill(false);
   setType("DisplayManager");
 }
@@ -133,6 +133,8 @@ int DisplayManager::startUp() {
   drawing = !config.getHeadless();
   window_backend = drawing && config.getDisplayBackend() == DISPLAY_BACKEND_WINDOW;
   window_background_color = colorToSFML(static_cast<Color>(config.getWindowBackgroundColor()));
+  charset = Charset::LATIN1;
+  charsetFromName(config.getCharset(), charset);
   if (!drawing) {
     log.writeLog(1, "DisplayManager::startUp(): not doing graphics since in headless mode.");
   } else if (config.getDisplayBackend() == DISPLAY_BACKEND_TERMINAL) {
@@ -372,8 +374,8 @@ int DisplayManager::openTerminal() {
     return -1;
   }
   const ColorDepth depth = TerminalScreen::depthFor(std::getenv("TERM"), std::getenv("COLORTERM"));
-  p_terminal =
-      std::make_unique<TerminalScreen>(window_horizontal_chars, window_vertical_chars, depth);
+  p_terminal = std::make_unique<TerminalScreen>(window_horizontal_chars, window_vertical_chars,
+                                                depth, charset);
   log.writeLog(1, "DisplayManager::startUp(): drawing into the terminal (%s colours).",
                depth == ColorDepth::TRUE_COLOR   ? "24-bit"
                : depth == ColorDepth::COLORS_256 ? "256"
@@ -450,7 +452,7 @@ std::string DisplayManager::captureText() const {
       text += '\n';
     for (int x = 0; x < window_horizontal_chars; x++) {
       const std::size_t at = static_cast<std::size_t>(y * window_horizontal_chars + x);
-      appendCellText(text, at < presented_grid.size() ? presented_grid[at].ch : ' ');
+      appendCellText(text, at < presented_grid.size() ? presented_grid[at].ch : ' ', charset);
     }
   }
   return text;
@@ -838,8 +840,8 @@ void DisplayManager::markDrawn(float left, float top, float right, float bottom)
 
 const sf::Glyph &DisplayManager::glyphFor(unsigned char ch) {
   if (!glyph_cached[ch]) {
-    // Bytes are taken as Latin-1 code points.
-    glyph_cache[ch] = font.getGlyph(ch, character_size, true);
+    glyph_cache[ch] =
+        font.getGlyph(cellCodePoint(static_cast<char>(ch), charset), character_size, true);
     glyph_cached[ch] = true;
   }
   return glyph_cache[ch];
@@ -847,7 +849,7 @@ const sf::Glyph &DisplayManager::glyphFor(unsigned char ch) {
 
 void DisplayManager::appendGlyph(const Vector &pixel, unsigned char ch, sf::Color color) {
   last_glyph_vertex = NONE;
-  if (ch == ' ' || ch == '\t' || ch == '\n' || ch == 0)
+  if (ch == ' ' || ch == 0 || (charset == Charset::LATIN1 && (ch == '\t' || ch == '\n')))
     return;
   const sf::Glyph &glyph = glyphFor(ch);
   if (glyph.textureRect.width == 0 || glyph.textureRect.height == 0)

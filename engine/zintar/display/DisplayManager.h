@@ -55,8 +55,9 @@ public:
   int swapBuffers();
 
   /// The grid of the last presented frame as UTF-8 text: one line per row, rows
-  /// joined by '\n', a blank where nothing was drawn, a byte above 127 as the
-  /// character it shows. Blank rows before the first frame and in headless mode.
+  /// joined by '\n', a blank where nothing was drawn, every byte as the character it
+  /// shows in the charset setting (Latin-1 or code page 437). Blank rows before the first frame and
+  /// in headless mode.
   std::string captureText() const;
 
   /// The cell (x, y) of the last presented frame, counted from the top-left cell
@@ -227,6 +228,8 @@ private:
   /// Glyphs of the 256 byte values, looked up in the font once.
   std::array<sf::Glyph, 256> glyph_cache;
   std::array<bool, 256> glyph_cached;
+  /// How bytes are drawn as characters (charset setting).
+  Charset charset;
 };
 
 /// Cell width in pixels.
