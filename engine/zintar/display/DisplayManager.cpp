@@ -15,6 +15,7 @@
 #include <zintar/core/GameManager.h>
 #include <zintar/core/Geometry.h>
 #include <zintar/core/LogManager.h>
+#include <zintar/display/SystemFont.h>
 #include <zintar/display/TerminalScreen.h>
 #include <zintar/display/TerminalSession.h>
 
@@ -173,16 +174,9 @@ int DisplayManager::openWindow() {
     return -1;
   }
 
-  std::string font_file = config.getFontFile();
-  // The font comes before the window, so that a missing font opens no window; a file
-  // that is not there is reported here, before the font library would complain about
-  // it on the terminal.
-  if (!std::ifstream(font_file) || !font.loadFromFile(font_file)) {
-    log.writeLog("DisplayManager::startUp(): Unable to load font from file '%s'.",
-                 font_file.c_str());
-    start_up_error = "unable to load the font from '" + font_file + "'";
+  // The font comes before the window, so that a missing font opens no window.
+  if (loadFont(config.getFontFile()) != 0)
     return -1;
-  }
 
   sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
   log.writeLog(5, "DisplayManager::startUp(): window resolution (%d, %d) pixels.",
@@ -213,6 +207,25 @@ int DisplayManager::openWindow() {
 
   prepareBatch();
   return 0;
+}
+
+// The configured font, else the system's monospaced bold font as fontconfig finds it
+// (with a warning naming it). A file that is not there is reported here, before the
+// font library would complain about it on the terminal.
+int DisplayManager::loadFont(const std::string &font_file) {
+  LogManager &log = LogManager::getInstance();
+  if (std::ifstream(font_file) && font.loadFromFile(font_file))
+    return 0;
+  const std::string fallback = findSystemMonospaceFont();
+  if (!fallback.empty() && std::ifstream(fallback) && font.loadFromFile(fallback)) {
+    log.writeLog("DisplayManager::startUp(): Warning! Unable to load font from file '%s'; "
+                 "using the system font '%s'.",
+                 font_file.c_str(), fallback.c_str());
+    return 0;
+  }
+  log.writeLog("DisplayManager::startUp(): Unable to load font from file '%s'.", font_file.c_str());
+  start_up_error = "unable to load the font from '" + font_file + "'";
+  return -1;
 }
 
 void DisplayManager::prepareBatch() {

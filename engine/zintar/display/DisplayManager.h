@@ -32,7 +32,9 @@ public:
   DisplayManager(const DisplayManager &) = delete;
   DisplayManager &operator=(const DisplayManager &) = delete;
 
-  /// Opens the window and loads the font (unless headless or in the memory backend)
+  /// Opens the window and loads the font (unless headless or in the memory backend;
+  /// a font file that cannot be loaded is replaced by the system's monospaced bold
+  /// font, with a warning)
   /// and opens the frame log if one is set. 0 on success, -1 on failure.
   int startUp() override;
   /// Closes the window and releases what start-up made.
@@ -146,6 +148,7 @@ private:
   void appendGlyph(const Vector &pixel, unsigned char ch, sf::Color color);
   const sf::Glyph &glyphFor(unsigned char ch);
   int openWindow();
+  int loadFont(const std::string &font_file);
   void prepareBatch();
   void releaseWindow();
   /// Puts a character drawn at a view position into the frame's grid, clipped.
