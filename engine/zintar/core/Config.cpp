@@ -204,6 +204,7 @@ void Config::reset() {
   frame_log_pixels = false;
   frame_cache = true;
   charset = CHARSET_LATIN1;
+  window_scaling = WINDOW_SCALING_FIT;
   terminal_release_time = intRange("terminal_release_time").fallback;
   terminal_keys.clear();
   terminal_keys["terminal_key_right_shift"] = DEFAULT_RIGHT_SHIFT_STAND_IN;
@@ -263,6 +264,8 @@ void Config::loadConfig(std::string text) {
     window_style = WINDOW_STYLE_FULLSCREEN;
   else if (style == "default")
     window_style = WINDOW_STYLE_DEFAULT;
+  else if (style == "resizable")
+    window_style = WINDOW_STYLE_RESIZABLE;
   else if (!style.empty())
     LogManager::getInstance().writeLogWhenOpen("loadConfig(): Unsupported window style '%s'",
                                                style.c_str());
@@ -291,6 +294,9 @@ void Config::loadConfig(std::string text) {
   applyBool("frame_cache", frame_cache);
   // The first name is the default.
   applyChoice("charset", {&CHARSET_LATIN1, &CHARSET_CP437}, charset);
+  applyChoice("window_scaling",
+              {&WINDOW_SCALING_FIT, &WINDOW_SCALING_INTEGER, &WINDOW_SCALING_STRETCH},
+              window_scaling);
   applyInt(intRange("terminal_release_time"), terminal_release_time);
   for (const char *key : TERMINAL_KEY_SETTINGS)
     applyString(key, terminal_keys[key]);
@@ -312,7 +318,10 @@ void Config::writeConfig() const {
   log_manager.writeLog(1, "  Window background color: %d", window_background_color);
   log_manager.writeLog(1, "  Frame time: %d", frame_time);
   log_manager.writeLog(1, "  Window style: %s",
-                       window_style == WINDOW_STYLE_DEFAULT ? "default" : "fullscreen");
+                       window_style == WINDOW_STYLE_DEFAULT     ? "default"
+                       : window_style == WINDOW_STYLE_RESIZABLE ? "resizable"
+                                                                : "fullscreen");
+  log_manager.writeLog(1, "  Window scaling: %s", window_scaling.c_str());
   log_manager.writeLog(1, "  Window title: %s", window_title.c_str());
   log_manager.writeLog(1, "  Show mouse: %s", boolText(show_mouse));
   log_manager.writeLog(1, "  Headless: %s", boolText(headless));
@@ -422,6 +431,9 @@ bool Config::getFrameLogPixels() const {
 }
 bool Config::getFrameCache() const {
   return frame_cache;
+}
+std::string Config::getWindowScaling() const {
+  return window_scaling;
 }
 std::string Config::getCharset() const {
   return charset;

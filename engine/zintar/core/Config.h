@@ -26,6 +26,17 @@ constexpr unsigned int WINDOW_STYLE_CLOSE = 4;
 constexpr unsigned int WINDOW_STYLE_FULLSCREEN = 8;
 /// Default of window_style: title bar and close button.
 constexpr unsigned int WINDOW_STYLE_DEFAULT = WINDOW_STYLE_TITLEBAR | WINDOW_STYLE_CLOSE;
+/// window_style "resizable": title bar, close button and resize border.
+constexpr unsigned int WINDOW_STYLE_RESIZABLE = WINDOW_STYLE_DEFAULT | WINDOW_STYLE_RESIZE;
+
+/// Default of window_scaling: the grid is scaled to fit the window, keeping its
+/// proportions, centred, the rest filled with the background colour.
+inline const std::string WINDOW_SCALING_FIT = "fit";
+/// window_scaling value that scales by the largest whole multiple that fits (sharp
+/// pixels); a window smaller than the grid scales as "fit".
+inline const std::string WINDOW_SCALING_INTEGER = "integer";
+/// window_scaling value that stretches the grid over the whole window.
+inline const std::string WINDOW_SCALING_STRETCH = "stretch";
 
 /// The allowed values of a whole-number setting and its built-in default.
 struct IntSettingRange {
@@ -152,6 +163,9 @@ public:
   bool getFrameLogPixels() const;
   /// Whether frames may start from a kept picture of the previous frame (frame_cache).
   bool getFrameCache() const;
+  /// How the grid is placed in a window of another size (window_scaling):
+  /// WINDOW_SCALING_FIT, WINDOW_SCALING_INTEGER or WINDOW_SCALING_STRETCH.
+  std::string getWindowScaling() const;
   /// How bytes are drawn as characters (charset): CHARSET_LATIN1 or CHARSET_CP437.
   std::string getCharset() const;
   /// Milliseconds after its last byte a key a terminal typed counts as released
@@ -198,6 +212,7 @@ private:
   bool frame_log_pixels;
   bool frame_cache;
   std::string charset;
+  std::string window_scaling;
   int terminal_release_time;
   std::map<std::string, std::string> terminal_keys;
 };

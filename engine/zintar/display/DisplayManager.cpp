@@ -104,7 +104,8 @@ DisplayManager::DisplayManager()
       drawing(false), p_frame_log(nullptr), frame_log_text(false), frame_log_pixels(false),
       coverage_stamp(1), all_covered(true), frame_started_clear(false), frame_cache(true),
       first_segment(true), clear_pending(false), cache_valid(false), longer_frames(0),
-      cache_hits(0), charset(Charset::LATIN1) {
+      cache_hits(0), charset(Charset::LATIN1), window_scaling(WINDOW_SCALING_FIT),
+      window_scaled(false) {
   glyph_cached.fill(false);
   setType("DisplayManager");
 }
@@ -206,7 +207,66 @@ int DisplayManager::openWindow() {
   p_rectangle->setFillColor(window_background_color);
 
   prepareBatch();
+  window_scaling = config.getWindowScaling();
+  fitted_size = sf::Vector2u(0, 0);
+  fitToWindow();
   return 0;
+}
+
+void DisplayManager::fitToWindow() {
+  if (p_window == nullptr || p_window->getSize() == fitted_size)
+    return;
+  fitted_size = p_window->getSize();
+  if (fitted_size.x == 0 || fitted_size.y == 0)
+    return;
+  const float grid_width = static_cast<float>(window_horizontal_pixels);
+  const float grid_height = static_cast<float>(window_vertical_pixels);
+  const float window_width = static_cast<float>(fitted_size.x);
+  const float window_height = static_cast<float>(fitted_size.y);
+  float width = window_width, height = window_height;
+  if (window_scaling != WINDOW_SCALING_STRETCH) {
+    float scale = std::min(window_width / grid_width, window_height / grid_height);
+    if (window_scaling == WINDOW_SCALING_INTEGER && scale >= 1.0f)
+      scale = std::floor(scale);
+    width = std::min(window_width, std::round(grid_width * scale));
+    height = std::min(window_height, std::round(grid_height * scale));
+  }
+  // Whole pixels of border, so that the grid's edges fall on pixel edges.
+  const float left = std::floor((window_width - width) / 2.0f);
+  const float top = std::floor((window_height - height) / 2.0f);
+  sf::View view(sf::FloatRect(0.0f, 0.0f, grid_width, grid_height));
+  view.setViewport(sf::FloatRect(left / window_width, top / window_height, width / window_width,
+                                 height / window_height));
+  p_window->setView(view);
+  window_scaled = fitted_size.x != static_cast<unsigned int>(window_horizontal_pixels) ||
+                  fitted_size.y != static_cast<unsigned int>(window_vertical_pixels);
+  // The kept picture is of the window as it was: start afresh.
+  cache_valid = false;
+  previous_segment.clear();
+  cached_prefix.clear();
+  longer_frames = 0;
+  LogManager::getInstance().writeLog(1,
+                                     "DisplayManager::fitToWindow(): window of %ux%u pixels shows "
+                                     "the grid at %.0fx%.0f+%.0f+%.0f.",
+                                     fitted_size.x, fitted_size.y, static_cast<double>(width),
+                                     static_cast<double>(height), static_cast<double>(left),
+                                     static_cast<double>(top));
+}
+
+bool DisplayManager::windowPixelToCells(int x, int y, Vector &cells) const {
+  if (p_window == nullptr)
+    return false;
+  const sf::Vector2u size = p_window->getSize();
+  const sf::IntRect shown = p_window->getViewport(p_window->getView());
+  if (size.x == 0 || size.y == 0 || !shown.contains(x, y))
+    return false;
+  const sf::Vector2f grid = p_window->mapPixelToCoords(sf::Vector2i(x, y));
+  cells = pixelsToSpaces(Vector(grid.x, grid.y));
+  return true;
+}
+
+bool DisplayManager::isWindowScaled() const {
+  return p_window != nullptr && window_scaled;
 }
 
 // The configured font, else the system's monospaced bold font as fontconfig finds it
@@ -356,6 +416,7 @@ int DisplayManager::swapBuffers() {
     takeScreenshot();
     hashWindowPixels();
     p_window->display();
+    fitToWindow();
     // The clear waits for the next frame's first batch: a frame that starts from the kept
     // picture covers every pixel and needs none.
     clear_pending = true;
@@ -646,7 +707,9 @@ void DisplayManager::drawBatch(std::size_t first_vertex, std::size_t end_vertex)
 // and when it shares a long enough beginning with the previous frame's first batch, a
 // picture of that beginning is kept for the next frames.
 void DisplayManager::drawFirstSegment() {
-  const bool usable = frame_cache && p_cache_picture != nullptr && frame_started_clear;
+  // A picture of the window is the grid's only while the window is at the grid's size.
+  const bool usable =
+      frame_cache && p_cache_picture != nullptr && frame_started_clear && !window_scaled;
   std::size_t drawn = 0;
   if (usable && cachedPictureFits()) {
     clear_pending = false;

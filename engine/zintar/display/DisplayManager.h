@@ -100,13 +100,28 @@ public:
   /// that it lands above them and is not cleared away.
   void flush();
 
+  /// Places the grid in the window at the window's current size as the window_scaling
+  /// setting says: scaled to fit and centred with a border of the background colour
+  /// ("fit"), by a whole multiple ("integer") or stretched over the window ("stretch").
+  /// Called when the window's size changes; the display also checks before each frame.
+  /// Frames are still drawn in the grid's own pixels.
+  void fitToWindow();
+
+  /// The position, in cells, of a pixel of the window, through the same placement as
+  /// the picture. False for a pixel in the border around the grid (and no window).
+  bool windowPixelToCells(int x, int y, Vector &cells) const;
+
+  /// Whether the window's pixels are not the grid's own (its size differs from the
+  /// grid's): then no frame starts from a kept picture.
+  bool isWindowScaled() const;
+
   /// Width of the window in character cells.
   int getHorizontalChars() const;
   /// Height of the window in character cells.
   int getVerticalChars() const;
-  /// Width of the window in pixels.
+  /// Width of the grid in pixels (the window's width unless it was resized).
   int getHorizontalPixels() const;
-  /// Height of the window in pixels.
+  /// Height of the grid in pixels (the window's height unless it was resized).
   int getVerticalPixels() const;
 
   /// The window, or null before start-up, in headless mode and after shut-down.
@@ -233,6 +248,11 @@ private:
   std::array<bool, 256> glyph_cached;
   /// How bytes are drawn as characters (charset setting).
   Charset charset;
+  /// The window_scaling setting, the window size the grid was last placed for (0 x 0
+  /// before any) and whether that size differs from the grid's.
+  std::string window_scaling;
+  sf::Vector2u fitted_size;
+  bool window_scaled;
 };
 
 /// Cell width in pixels.
