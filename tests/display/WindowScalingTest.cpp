@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -194,6 +196,110 @@ TEST(SerialWindowScaling, AClickAfterAResizeArrivesAtTheCellUnderThePointer) {
   display.shutDown();
 }
 
+struct ChordCase {
+  const char *text;
+  bool valid;
+  int key;
+  bool alt, control, shift;
+};
+
+TEST(FullscreenToggleKey, ChordsAreParsedAndBadOnesRefused) {
+  const ChordCase cases[] = {
+      {"alt+enter", true, RETURN, true, false, false},
+      {"Ctrl+Shift+F", true, F, false, true, true},
+      {"control+f11", true, F11, false, true, false},
+      {"f11", true, F11, false, false, false},
+      {"none", true, UNDEFINED_KEY, false, false, false},
+      {"alt+alt+enter", false, 0, false, false, false},
+      {"meta+enter", false, 0, false, false, false},
+      {"alt+", false, 0, false, false, false},
+      {"", false, 0, false, false, false},
+      {"alt+enterprise", false, 0, false, false, false},
+  };
+  for (const ChordCase &c : cases) {
+    SCOPED_TRACE(c.text);
+    KeyChord chord;
+    chord.key = Q; // untouched when refused
+    ASSERT_EQ(c.valid, parseKeyChord(c.text, chord));
+    if (!c.valid) {
+      EXPECT_EQ(Q, chord.key);
+      continue;
+    }
+    EXPECT_EQ(c.key, chord.key);
+    EXPECT_EQ(c.alt, chord.alt);
+    EXPECT_EQ(c.control, chord.control);
+    EXPECT_EQ(c.shift, chord.shift);
+  }
+}
+
+// Polls the window's input until the condition holds (or about two seconds pass);
+// whether any key press reached the game meanwhile is noted.
+bool pollUntil(WindowInputSource &source, const std::function<bool()> &done, bool &key_pressed) {
+  for (int attempt = 0; attempt < 200; attempt++) {
+    InputReport report;
+    while (source.pollInput(report))
+      if (report.kind == InputKind::KEY_PRESS && report.key == RETURN)
+        key_pressed = true;
+    if (done())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(SerialFullscreenToggle, AltEnterSwitchesToFullScreenAndBackKeepingTheGrid) {
+  if (!zn_test::haveDisplay())
+    GTEST_SKIP() << "no X display";
+  zn_test::XInput x;
+  ASSERT_TRUE(x.isOpen());
+  ASSERT_EQ(0, zn_test::startDisplay(GRID + "window_title:Toggled,"));
+  DisplayManager &display = DisplayManager::getInstance();
+  sf::RenderWindow &window = *display.getWindow();
+  ASSERT_TRUE(x.focus(window));
+  WindowInputSource source;
+  const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+  bool enter_reached_game = false;
+
+  ASSERT_TRUE(x.keyDown("Alt_L"));
+  ASSERT_TRUE(x.tap("Return"));
+  ASSERT_TRUE(x.keyUp("Alt_L"));
+  ASSERT_TRUE(pollUntil(
+      source, [&] { return window.getSize() == sf::Vector2u(desktop.width, desktop.height); },
+      enter_reached_game));
+  EXPECT_TRUE(display.isFullscreen());
+  EXPECT_FALSE(enter_reached_game);
+  // The grid fits the screen, centred: 6.4 times on a 1280 x 1024 screen.
+  display.swapBuffers();
+  const float scale = std::min(desktop.width / 200.0f, desktop.height / 100.0f);
+  const int width = static_cast<int>(std::round(200 * scale));
+  const int height = static_cast<int>(std::round(100 * scale));
+  EXPECT_EQ(sf::IntRect((static_cast<int>(desktop.width) - width) / 2,
+                        (static_cast<int>(desktop.height) - height) / 2, width, height),
+            boundsOf(drawGridAndSquare(), isGreenOrRed));
+  EXPECT_EQ(10, display.getHorizontalChars());
+
+  ASSERT_TRUE(x.focus(window));
+  ASSERT_TRUE(x.keyDown("Alt_L"));
+  ASSERT_TRUE(x.tap("Return"));
+  ASSERT_TRUE(x.keyUp("Alt_L"));
+  ASSERT_TRUE(pollUntil(
+      source, [&] { return window.getSize() == sf::Vector2u(200, 100); }, enter_reached_game));
+  EXPECT_FALSE(display.isFullscreen());
+  EXPECT_FALSE(enter_reached_game);
+  display.swapBuffers();
+  EXPECT_FALSE(display.isWindowScaled());
+  EXPECT_EQ(sf::IntRect(0, 0, 200, 100), boundsOf(drawGridAndSquare(), isGreenOrRed));
+  // The window made again keeps its title.
+  EXPECT_TRUE(x.focusNamed("Toggled", 3));
+
+  // Enter alone is the game's.
+  ASSERT_TRUE(x.tap("Return"));
+  ASSERT_TRUE(pollUntil(
+      source, [&] { return enter_reached_game; }, enter_reached_game));
+  EXPECT_FALSE(display.isFullscreen());
+  display.shutDown();
+}
+
 TEST(WindowScalingSetting, NamesAndTheirDefault) {
   zn_test::makeTempDir();
   Config &config = Config::getInstance();
@@ -205,6 +311,7 @@ TEST(WindowScalingSetting, NamesAndTheirDefault) {
             config.getWindowStyle());
   config.loadConfig("window_scaling:zoom,");
   EXPECT_EQ(WINDOW_SCALING_FIT, config.getWindowScaling());
+  EXPECT_EQ(DEFAULT_FULLSCREEN_TOGGLE_KEY, config.getFullscreenToggleKey());
   config.reset();
 }
 

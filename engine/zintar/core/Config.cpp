@@ -205,6 +205,7 @@ void Config::reset() {
   frame_cache = true;
   charset = CHARSET_LATIN1;
   window_scaling = WINDOW_SCALING_FIT;
+  fullscreen_toggle_key = DEFAULT_FULLSCREEN_TOGGLE_KEY;
   terminal_release_time = intRange("terminal_release_time").fallback;
   terminal_keys.clear();
   terminal_keys["terminal_key_right_shift"] = DEFAULT_RIGHT_SHIFT_STAND_IN;
@@ -297,6 +298,8 @@ void Config::loadConfig(std::string text) {
   applyChoice("window_scaling",
               {&WINDOW_SCALING_FIT, &WINDOW_SCALING_INTEGER, &WINDOW_SCALING_STRETCH},
               window_scaling);
+  // Checked by the display manager, which knows the key names.
+  applyString("fullscreen_toggle_key", fullscreen_toggle_key);
   applyInt(intRange("terminal_release_time"), terminal_release_time);
   for (const char *key : TERMINAL_KEY_SETTINGS)
     applyString(key, terminal_keys[key]);
@@ -322,6 +325,7 @@ void Config::writeConfig() const {
                        : window_style == WINDOW_STYLE_RESIZABLE ? "resizable"
                                                                 : "fullscreen");
   log_manager.writeLog(1, "  Window scaling: %s", window_scaling.c_str());
+  log_manager.writeLog(1, "  Full-screen toggle key: %s", fullscreen_toggle_key.c_str());
   log_manager.writeLog(1, "  Window title: %s", window_title.c_str());
   log_manager.writeLog(1, "  Show mouse: %s", boolText(show_mouse));
   log_manager.writeLog(1, "  Headless: %s", boolText(headless));
@@ -434,6 +438,9 @@ bool Config::getFrameCache() const {
 }
 std::string Config::getWindowScaling() const {
   return window_scaling;
+}
+std::string Config::getFullscreenToggleKey() const {
+  return fullscreen_toggle_key;
 }
 std::string Config::getCharset() const {
   return charset;

@@ -71,6 +71,9 @@ inline const std::string CHARSET_LATIN1 = "latin1";
 /// charset value that draws bytes as the IBM PC code page 437.
 inline const std::string CHARSET_CP437 = "cp437";
 
+/// Default of fullscreen_toggle_key; "none" turns the toggle off.
+inline const std::string DEFAULT_FULLSCREEN_TOGGLE_KEY = "alt+enter";
+
 /// Default of display_backend: frames are shown in a window.
 inline const std::string DISPLAY_BACKEND_WINDOW = "window";
 /// display_backend value that opens no window and keeps frames only as a grid in memory.
@@ -166,6 +169,9 @@ public:
   /// How the grid is placed in a window of another size (window_scaling):
   /// WINDOW_SCALING_FIT, WINDOW_SCALING_INTEGER or WINDOW_SCALING_STRETCH.
   std::string getWindowScaling() const;
+  /// The key, with modifiers, that switches between the window and full screen
+  /// (fullscreen_toggle_key), e.g. "alt+enter"; "none" for no key.
+  std::string getFullscreenToggleKey() const;
   /// How bytes are drawn as characters (charset): CHARSET_LATIN1 or CHARSET_CP437.
   std::string getCharset() const;
   /// Milliseconds after its last byte a key a terminal typed counts as released
@@ -213,6 +219,7 @@ private:
   bool frame_cache;
   std::string charset;
   std::string window_scaling;
+  std::string fullscreen_toggle_key;
   int terminal_release_time;
   std::map<std::string, std::string> terminal_keys;
 };

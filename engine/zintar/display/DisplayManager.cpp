@@ -15,6 +15,7 @@
 #include <zintar/core/GameManager.h>
 #include <zintar/core/Geometry.h>
 #include <zintar/core/LogManager.h>
+#include <zintar/display/KeyDecoder.h>
 #include <zintar/display/SystemFont.h>
 #include <zintar/display/TerminalScreen.h>
 #include <zintar/display/TerminalSession.h>
@@ -105,7 +106,7 @@ DisplayManager::DisplayManager()
       coverage_stamp(1), all_covered(true), frame_started_clear(false), frame_cache(true),
       first_segment(true), clear_pending(false), cache_valid(false), longer_frames(0),
       cache_hits(0), charset(Charset::LATIN1), window_scaling(WINDOW_SCALING_FIT),
-      window_scaled(false) {
+      window_scaled(false), fullscreen(false), key_repeat(true) {
   glyph_cached.fill(false);
   setType("DisplayManager");
 }
@@ -183,18 +184,20 @@ int DisplayManager::openWindow() {
   log.writeLog(5, "DisplayManager::startUp(): window resolution (%d, %d) pixels.",
                static_cast<int>(desktop.width), static_cast<int>(desktop.height));
 
-  p_window = std::make_unique<sf::RenderWindow>(
-      sf::VideoMode(static_cast<unsigned int>(window_horizontal_pixels),
-                    static_cast<unsigned int>(window_vertical_pixels), 32),
-      config.getWindowTitle(), config.getWindowStyle());
-  if (!p_window->isOpen()) {
+  key_repeat = true;
+  if (!createWindow((config.getWindowStyle() & WINDOW_STYLE_FULLSCREEN) != 0)) {
     log.writeLog("DisplayManager::startUp(): Unable to allocate window!");
     start_up_error = "unable to create the window";
     p_window.reset();
     return -1;
   }
-  p_window->setMouseCursorVisible(config.getShowMouse());
-  p_window->setVerticalSyncEnabled(true);
+  const std::string toggle = config.getFullscreenToggleKey();
+  if (!parseKeyChord(toggle, toggle_key)) {
+    log.writeLog("DisplayManager::startUp(): Warning! fullscreen_toggle_key:%s is not a key "
+                 "(e.g. alt+enter, ctrl+shift+f, f11 or none); no key toggles full screen.",
+                 toggle.c_str());
+    toggle_key = KeyChord();
+  }
 
   p_rectangle = std::make_unique<sf::RectangleShape>(sf::Vector2f(charWidth(), charHeight()));
   p_text = std::make_unique<sf::Text>();
@@ -211,6 +214,92 @@ int DisplayManager::openWindow() {
   fitted_size = sf::Vector2u(0, 0);
   fitToWindow();
   return 0;
+}
+
+// Makes the window, or makes it again, in full screen or at the grid's size, with the
+// settings that belong to the window rather than to the grid.
+bool DisplayManager::createWindow(bool full_screen) {
+  const Config &config = Config::getInstance();
+  sf::VideoMode mode(static_cast<unsigned int>(window_horizontal_pixels),
+                     static_cast<unsigned int>(window_vertical_pixels), 32);
+  unsigned int style = config.getWindowStyle();
+  if (full_screen) {
+    mode = sf::VideoMode::getDesktopMode();
+    style = WINDOW_STYLE_FULLSCREEN;
+  } else if ((style & WINDOW_STYLE_FULLSCREEN) != 0) {
+    style = WINDOW_STYLE_RESIZABLE; // leaving a full screen it started in
+  }
+  if (p_window == nullptr)
+    p_window = std::make_unique<sf::RenderWindow>();
+  p_window->create(mode, config.getWindowTitle(), style);
+  if (!p_window->isOpen())
+    return false;
+  fullscreen = full_screen;
+  p_window->setMouseCursorVisible(config.getShowMouse());
+  p_window->setVerticalSyncEnabled(true);
+  p_window->setKeyRepeatEnabled(key_repeat);
+  return true;
+}
+
+int DisplayManager::toggleFullscreen() {
+  if (p_window == nullptr)
+    return -1;
+  flushBatch();
+  if (!createWindow(!fullscreen))
+    return -1;
+  LogManager::getInstance().writeLog(1, "DisplayManager::toggleFullscreen(): %s.",
+                                     fullscreen ? "full screen" : "window");
+  // A new window: nothing in it is known, the kept picture is of the old one.
+  clear_pending = true;
+  all_covered = true;
+  frame_started_clear = false;
+  first_segment = true;
+  fitted_size = sf::Vector2u(0, 0);
+  fitToWindow();
+  return 0;
+}
+
+bool DisplayManager::isFullscreen() const {
+  return p_window != nullptr && fullscreen;
+}
+
+bool DisplayManager::isFullscreenToggle(int key, bool alt, bool control, bool shift) const {
+  return toggle_key.key != UNDEFINED_KEY && key == toggle_key.key && alt == toggle_key.alt &&
+         control == toggle_key.control && shift == toggle_key.shift;
+}
+
+void DisplayManager::setKeyRepeat(bool enabled) {
+  key_repeat = enabled;
+  if (p_window != nullptr)
+    p_window->setKeyRepeatEnabled(enabled);
+}
+
+bool parseKeyChord(const std::string &text, KeyChord &chord) {
+  std::string lower = text;
+  for (char &c : lower)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  KeyChord parsed;
+  if (lower == "none") {
+    chord = parsed;
+    return true;
+  }
+  std::size_t start = 0;
+  for (std::size_t plus = lower.find('+'); plus != std::string::npos;
+       start = plus + 1, plus = lower.find('+', start)) {
+    const std::string modifier = lower.substr(start, plus - start);
+    bool *p_flag = modifier == "alt"                             ? &parsed.alt
+                   : modifier == "ctrl" || modifier == "control" ? &parsed.control
+                   : modifier == "shift"                         ? &parsed.shift
+                                                                 : nullptr;
+    if (p_flag == nullptr || *p_flag)
+      return false;
+    *p_flag = true;
+  }
+  parsed.key = KeyDecoder::keyFromName(lower.substr(start));
+  if (parsed.key == UNDEFINED_KEY)
+    return false;
+  chord = parsed;
+  return true;
 }
 
 void DisplayManager::fitToWindow() {

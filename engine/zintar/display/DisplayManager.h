@@ -12,10 +12,25 @@
 #include <zintar/core/Vector.h>
 #include <zintar/display/Cell.h>
 #include <zintar/display/Color.h>
+#include <zintar/display/EventKeyboard.h>
 
 namespace zn {
 
 class TerminalScreen;
+
+/// A key with the modifiers held with it, as the fullscreen_toggle_key setting names it.
+struct KeyChord {
+  int key = UNDEFINED_KEY; ///< the engine key; UNDEFINED_KEY for none
+  bool alt = false;        ///< Alt held
+  bool control = false;    ///< Control held
+  bool shift = false;      ///< Shift held
+};
+
+/// Parses a key chord: modifiers "alt", "ctrl" (or "control") and "shift", each at
+/// most once, joined by '+' before a key name KeyDecoder::keyFromName knows, in any
+/// case ("alt+enter", "ctrl+shift+f", "f11"). "none" is a chord without a key. False
+/// for anything else.
+bool parseKeyChord(const std::string &text, KeyChord &chord);
 
 /// Owns the one window and the grid of character cells drawn in it. Characters are
 /// collected into one vertex array (cell backgrounds and glyphs, in call order) and
@@ -115,6 +130,18 @@ public:
   /// grid's): then no frame starts from a kept picture.
   bool isWindowScaled() const;
 
+  /// Switches between the window and full screen: the window is made again, keeping
+  /// the grid, its placement (window_scaling), the title, the key repeat and the mouse
+  /// cursor; the frame cache starts afresh. 0, or -1 without a window (the old window
+  /// is then kept).
+  int toggleFullscreen();
+  /// Whether the window covers the whole screen.
+  bool isFullscreen() const;
+  /// Whether a key press with these modifiers is the full-screen toggle key.
+  bool isFullscreenToggle(int key, bool alt, bool control, bool shift) const;
+  /// Turns the window's key repeat on or off; kept when the window is made again.
+  void setKeyRepeat(bool enabled);
+
   /// Width of the window in character cells.
   int getHorizontalChars() const;
   /// Height of the window in character cells.
@@ -163,6 +190,7 @@ private:
   void appendGlyph(const Vector &pixel, unsigned char ch, sf::Color color);
   const sf::Glyph &glyphFor(unsigned char ch);
   int openWindow();
+  bool createWindow(bool fullscreen);
   int loadFont(const std::string &font_file);
   void prepareBatch();
   void releaseWindow();
@@ -253,6 +281,10 @@ private:
   std::string window_scaling;
   sf::Vector2u fitted_size;
   bool window_scaled;
+  /// Whether the window covers the screen, its key repeat, and the toggle key.
+  bool fullscreen;
+  bool key_repeat;
+  KeyChord toggle_key;
 };
 
 /// Cell width in pixels.

@@ -120,6 +120,15 @@ bool WindowInputSource::pollInput(InputReport &report) {
   // Pointer positions after a resize go through the new placement at once.
   if (event.type == sf::Event::Resized)
     DisplayManager::getInstance().fitToWindow();
+  // The full-screen toggle key is the display's, not the game's.
+  DisplayManager &display = DisplayManager::getInstance();
+  if (event.type == sf::Event::KeyPressed &&
+      display.isFullscreenToggle(keyFromSFML(event.key.code), event.key.alt, event.key.control,
+                                 event.key.shift)) {
+    display.toggleFullscreen();
+    report = InputReport();
+    return true;
+  }
   report = toReport(event);
   return true;
 }
