@@ -48,9 +48,16 @@ std::vector<FloorSpawns> spawnsByFloor(const std::string &log) {
 }
 
 // Where the text starts in the row, or -1.
+// The column (in characters, not UTF-8 bytes) where text starts in the row; -1 if absent.
 int columnOf(const std::string &row, const std::string &text) {
   const std::size_t at = row.find(text);
-  return at == std::string::npos ? -1 : static_cast<int>(at);
+  if (at == std::string::npos)
+    return -1;
+  int column = 0;
+  for (std::size_t i = 0; i < at; i++)
+    if ((static_cast<unsigned char>(row[i]) & 0xc0) != 0x80)
+      column++;
+  return column;
 }
 
 class ReplayedPlay : public ::testing::Test {
