@@ -108,14 +108,14 @@ TEST_F(ReplayedPlay, HeadUpDisplayInEveryFrameOfPlay) {
       continue;
     ASSERT_EQ(frame.rows.size(), static_cast<std::size_t>(zn_test::TORV_ROWS));
     const std::string &bar = frame.rows[1];
-    const int points = columnOf(bar, "| points ");
-    const int attack = columnOf(bar, "| atk ");
-    const int durability = columnOf(bar, "| drblty ");
+    const int points = columnOf(bar, " points ");
+    const int attack = columnOf(bar, " atk ");
+    const int durability = columnOf(bar, " drblty ");
     ASSERT_TRUE(points >= 0 && points < 33 && attack >= 33 && attack < 66 && durability >= 66)
         << "frame " << frame.number << ": " << bar;
     bool lives = false;
     for (int row = 27; row < zn_test::TORV_ROWS; row++) {
-      const int at = columnOf(frame.rows[row], "| Lives ");
+      const int at = columnOf(frame.rows[row], " Lives ");
       lives = lives || (at >= 0 && at < 33);
     }
     ASSERT_TRUE(lives) << "frame " << frame.number;

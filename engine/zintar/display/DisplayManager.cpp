@@ -1056,6 +1056,9 @@ sf::RenderWindow *DisplayManager::getWindow() const {
 const sf::Font &DisplayManager::getFont() const {
   return font;
 }
+Charset DisplayManager::getCharset() const {
+  return charset;
+}
 unsigned int DisplayManager::getCharacterSize() const {
   return character_size;
 }

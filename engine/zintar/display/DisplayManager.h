@@ -155,6 +155,8 @@ public:
   sf::RenderWindow *getWindow() const;
   /// The loaded font.
   const sf::Font &getFont() const;
+  /// How bytes are drawn as characters (the charset setting, read at start-up).
+  Charset getCharset() const;
   /// The glyph size, in pixels, characters are drawn at.
   unsigned int getCharacterSize() const;
   /// The colour the window is cleared to and cell backgrounds are painted with.
