@@ -331,6 +331,7 @@ TEST(DisplayStartUp, MissingFontStartsWithTheSystemMonospacedFont) {
   if (!zn_test::haveDisplay())
     GTEST_SKIP() << "no X display";
   unsetenv("FONTCONFIG_FILE");
+  LogManager::getInstance().shutDown(); // the log of this test only
   std::string log_path;
   ASSERT_EQ(0, startDisplay("font_file:no-such-font.ttf,window_horizontal_chars:4,"
                             "window_vertical_chars:1,window_horizontal_pixels:80,"
