@@ -8,6 +8,7 @@ packages=(
   libsfml-dev libopenal1 libopenal-dev
   googletest libgtest-dev
   fonts-dejavu-core
+  libfontconfig-dev
   libx11-dev xvfb xauth x11-utils libxtst-dev ccache
   imagemagick
   clang clang-format

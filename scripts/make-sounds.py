@@ -135,25 +135,38 @@ def power_down():
     return arpeggio([392.0, 311.13, 261.63, 196.0, 155.56], 0.075)
 
 
+# The music's sections: drone notes (Hz), seconds between heartbeats (0 for none) and a
+# bell phrase of (seconds into the section, Hz). Each has its own key and pace, so that no
+# stretch of the loop repeats another.
+MUSIC_SECTIONS = [
+    # A minor: the slow opening
+    ((55.0, 82.41, 110.0), 2.0,
+     [(0.5, 440.0), (2.0, 523.25), (3.5, 493.88), (5.0, 415.30), (6.5, 440.0),
+      (8.0, 659.25), (9.0, 622.25), (10.5, 587.33), (12.5, 440.0)]),
+    # D minor: a quicker pulse, the phrase climbing
+    ((73.42, 110.0, 146.83), 1.5,
+     [(1.0, 587.33), (2.2, 698.46), (3.4, 659.25), (4.6, 554.37), (6.5, 587.33),
+      (8.0, 880.0), (9.2, 783.99), (10.4, 698.46), (12.0, 659.25), (13.5, 587.33)]),
+    # F: low and open, the heart slowing
+    ((43.65, 65.41, 87.31), 2.5,
+     [(0.8, 523.25), (3.0, 440.0), (5.2, 349.23), (7.4, 392.0), (9.6, 440.0),
+      (11.8, 523.25), (13.2, 466.16)]),
+    # E: a falling line and no heartbeat, leading back to A
+    ((41.20, 61.74, 82.41), 0.0,
+     [(0.5, 659.25), (1.7, 622.25), (2.9, 587.33), (4.1, 554.37), (5.3, 523.25),
+      (6.5, 493.88), (7.7, 466.16), (8.9, 415.30), (11.0, 329.63), (13.0, 415.30)]),
+]
+SECTION_SECONDS = 15.0
+CROSSFADE_SECONDS = 1.0
+
+
 def spooky_music():
-    """"game_music": a slow, quiet loop in A minor: a breathing drone, a low pulse like
-    a heartbeat and a few distant bells. Twelve seconds, looping seamlessly."""
-    length = seconds(12.0)
+    """"game_music": a slow, quiet loop of four sections (A minor, D minor, F, E), each a
+    breathing drone, a low pulse like a heartbeat and a few distant bells. Sixty seconds,
+    looping seamlessly: each section's drone fades into the next, the last into the
+    first."""
+    length = seconds(SECTION_SECONDS * len(MUSIC_SECTIONS))
     ring = [0.0] * length
-    loop_seconds = length / RATE
-
-    def whole_cycles(freq):
-        # Rounds a frequency so that it completes a whole number of cycles in the loop.
-        return round(freq * loop_seconds) / loop_seconds
-
-    # Drone: A1 and E2 with a slow swell, two slightly detuned copies beating gently.
-    swell = whole_cycles(1 / 6.0)
-    for base, level in ((55.0, 0.5), (82.41, 0.3), (110.0, 0.12)):
-        f1, f2 = whole_cycles(base), whole_cycles(base + 1 / 3.0)
-        for i in range(length):
-            t = i / RATE
-            s = 0.6 + 0.4 * math.sin(TAU * swell * t)
-            ring[i] += level * s * (math.sin(TAU * f1 * t) + 0.6 * math.sin(TAU * f2 * t))
 
     def add_note(at, freq, level, decay, duration):
         start = seconds(at)
@@ -161,20 +174,37 @@ def spooky_music():
             t = j / RATE
             ring[(start + j) % length] += level * bell(freq, t, decay)
 
-    # Heartbeat: two low thumps every two seconds.
-    for beat in range(6):
-        for offset, level in ((0.0, 0.5), (0.28, 0.35)):
-            start = seconds(beat * 2.0 + offset)
-            for j in range(seconds(0.3)):
-                t = j / RATE
-                ring[(start + j) % length] += level * math.exp(-t * 14) * math.sin(TAU * 48 * t)
-
-    # Bells: a minor-key phrase, far away (slow decay, low level).
-    phrase = [(0.5, 440.0), (2.0, 523.25), (3.5, 493.88), (5.0, 415.30),
-              (6.5, 440.0), (8.0, 659.25), (9.0, 622.25), (10.5, 587.33)]
-    for at, freq in phrase:
-        add_note(at, freq, 0.22, 1.6, 3.0)
-        add_note(at + 0.02, freq * 2.003, 0.05, 3.0, 1.5)  # a faint shimmer
+    fade = seconds(CROSSFADE_SECONDS)
+    for k, (drones, beat, phrase) in enumerate(MUSIC_SECTIONS):
+        begin = k * SECTION_SECONDS
+        first = seconds(begin) - fade
+        span = seconds(SECTION_SECONDS) + 2 * fade
+        # Drone: two slightly detuned copies of each note beating gently, with a slow
+        # swell; raised-cosine fades over the neighbours' overlap.
+        for base, level in zip(drones, (0.5, 0.3, 0.12)):
+            f1, f2 = base, base + 1 / 3.0
+            for j in range(span):
+                t = (first + j) / RATE
+                s = 0.6 + 0.4 * math.sin(TAU * t / 6.0)
+                if j < 2 * fade:
+                    s *= 0.5 - 0.5 * math.cos(math.pi * j / (2 * fade))
+                elif j >= span - 2 * fade:
+                    s *= 0.5 - 0.5 * math.cos(math.pi * (span - j) / (2 * fade))
+                ring[(first + j) % length] += level * s * (
+                    math.sin(TAU * f1 * t) + 0.6 * math.sin(TAU * f2 * t))
+        # Heartbeat: two low thumps per beat.
+        if beat > 0:
+            for n in range(int(SECTION_SECONDS / beat)):
+                for offset, level in ((0.0, 0.5), (0.28, 0.35)):
+                    start = seconds(begin + n * beat + offset)
+                    for j in range(seconds(0.3)):
+                        t = j / RATE
+                        ring[(start + j) % length] += (
+                            level * math.exp(-t * 14) * math.sin(TAU * 48 * t))
+        # Bells: the section's phrase, far away (slow decay, low level).
+        for at, freq in phrase:
+            add_note(begin + at, freq, 0.22, 1.6, 3.0)
+            add_note(begin + at + 0.02, freq * 2.003, 0.05, 3.0, 1.5)  # a faint shimmer
     return ring
 
 

@@ -43,7 +43,8 @@ def write_sprite(path, frames, color, slowdown=0, transparency=CLEAR):
         assert len(frame) == height, (path, "frame height")
         for row in frame:
             assert len(row) == width, (path, "row width", row)
-            assert all(32 <= ord(c) < 127 for c in row), (path, "printable ASCII only", row)
+            # printable ASCII and code page 437's glyphs above it
+            assert all(32 <= ord(c) < 255 and ord(c) != 127 for c in row), (path, "bytes", row)
             assert row[-1] != " ", (path, "no trailing blank", row)
     lines = ["<HEADER>", "frames %d" % len(frames), "width %d" % width, "height %d" % height,
              "color %s" % color, "transparency %s" % transparency, "slowdown %d" % slowdown,
@@ -53,7 +54,8 @@ def write_sprite(path, frames, color, slowdown=0, transparency=CLEAR):
         lines.append("end")
     lines += ["</BODY>", "<FOOTER>", "version 1", "</FOOTER>"]
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", newline="\n") as f:
+    # one byte per character: the code page's bytes as they are
+    with open(path, "w", newline="\n", encoding="latin-1") as f:
         f.write("\n".join(lines) + "\n")
 
 
@@ -152,33 +154,41 @@ WALL_ORDER = ["0A", "0B", "2A", "2B", "2C", "2D", "2E", "3A", "3B", "3C",
 WALL_COLOR = {i: "white" for i in WALLS}
 
 
-def hatched(w, h):
-    """A rim of '#' around the diagonal hatching of solid rock. The inside stays mostly
-    transparent: every drawn cell costs a draw call each frame, and the walls of a room
-    cover a third of the screen."""
+# Code page 437 (the game's charset): double box-drawing lines, shades and blocks.
+TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT = "\xc9", "\xbb", "\xc8", "\xbc"
+ACROSS, DOWN = "\xcd", "\xba"
+LIGHT_SHADE, DARK_SHADE, FULL_BLOCK = "\xb0", "\xb2", "\xdb"
+
+
+def rimmed(w, h, inside):
+    """A double-line rim around the rows inside(x, y) gives for the inner cells."""
     rows = []
     for y in range(h):
-        row = []
-        for x in range(w):
-            if y in (0, h - 1) or x in (0, w - 1):
-                row.append("#")
-            elif (x + y) % 4 == 0:
-                row.append("/")
-            else:
-                row.append(CLEAR)
-        rows.append("".join(row))
+        if y in (0, h - 1):
+            left, right = (TOP_LEFT, TOP_RIGHT) if y == 0 else (BOTTOM_LEFT, BOTTOM_RIGHT)
+            rows.append(left + ACROSS * (w - 2) + right)
+        else:
+            rows.append(DOWN + "".join(inside(x, y) for x in range(1, w - 1)) + DOWN)
     return rows
+
+
+def hatched(w, h):
+    """A double-line rim around solid rock shaded on the diagonals. The inside stays mostly
+    transparent: every drawn cell costs a draw call each frame, and the walls of a room
+    cover a third of the screen."""
+    return rimmed(w, h, lambda x, y: LIGHT_SHADE if (x + y) % 4 == 0 else CLEAR)
 
 
 def wall_frame(wid):
     w, h = WALLS[wid]
     assert w % 2 == 1 and h % 2 == 1, wid
+    if w < 3:
+        return [FULL_BLOCK * w] * h
     if w <= 3:
-        return ["#" * w if y in (0, h - 1) else "#=#" for y in range(h)]  # stacked stones
+        return rimmed(w, h, lambda x, y: DARK_SHADE)  # stacked stones
     if w <= 5:
         # a column of single stones, joints staggered course by course
-        return ["#" * w if y in (0, h - 1) else "#" + ("[=]" if y % 2 else "=|=") + "#"
-                for y in range(h)]
+        return rimmed(w, h, lambda x, y: DARK_SHADE if (x + y) % 2 else LIGHT_SHADE)
     return hatched(w, h)
 
 

@@ -28,6 +28,7 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/display/InputManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/KeyDecoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/Shape.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/SystemFont.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/TerminalInputSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/TerminalKeyState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/TerminalScreen.cpp

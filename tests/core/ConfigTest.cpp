@@ -221,7 +221,7 @@ TEST_F(ConfigTest, WriteConfigListsEverySettingAtLevelOne) {
   log_manager.shutDown();
 
   const auto lines = zn_test::splitLines(zn_test::readFile(dir + "/test.log"));
-  ASSERT_EQ(lines.size(), 21u);
+  ASSERT_EQ(lines.size(), 24u);
   const char *expected[] = {"-----------------------------------",
                             "Zintar configuration:",
                             "  Window horizontal pixels: 1024",
@@ -231,10 +231,13 @@ TEST_F(ConfigTest, WriteConfigListsEverySettingAtLevelOne) {
                             "  Window background color: 0",
                             "  Frame time: 33",
                             "  Window style: fullscreen",
+                            "  Window scaling: fit",
+                            "  Full-screen toggle key: alt+enter",
                             "  Window title: Torv",
                             "  Show mouse: false",
                             "  Headless: false",
                             "  Font file: zn-font.ttf",
+                            "  Charset: latin1",
                             "  Log file: zintar.log",
                             "  Random seed: 0",
                             "  Networking: true",

@@ -180,6 +180,8 @@ TEST_P(GameStartUpFailure, NamesTheCauseAndKeepsTheTerminalQuiet) {
   writeConfig(c.config);
   if (c.display != nullptr)
     setenv("DISPLAY", c.display, 1);
+  // No system font stands in for a missing one.
+  setenv("FONTCONFIG_FILE", zn_test::writeEmptyFontconfig().c_str(), 1);
   zn_test::StderrCapture capture;
   EXPECT_EQ(GameManager::getInstance().startUp(), -1);
   const std::string err = capture.stop();
@@ -187,6 +189,7 @@ TEST_P(GameStartUpFailure, NamesTheCauseAndKeepsTheTerminalQuiet) {
   EXPECT_EQ(err, "");
   EXPECT_TRUE(inOrder(logText(), {c.log_line, "Error starting display manager!"}));
   EXPECT_TRUE(zn::LogManager::getInstance().isStarted());
+  unsetenv("FONTCONFIG_FILE");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "support/TestPaths.h"
 #include "support/WindowCapture.h"
 #include <zintar/core/Config.h>
@@ -310,9 +312,10 @@ TEST_F(DisplayWindow, FullGridOfCharactersDrawsEveryCell) {
   EXPECT_EQ(0, missing);
 }
 
-TEST(DisplayStartUp, MissingFontFailsNamingFile) {
+TEST(DisplayStartUp, MissingFontWithoutSystemFontsFailsNamingFile) {
   if (!zn_test::haveDisplay())
     GTEST_SKIP() << "no X display";
+  setenv("FONTCONFIG_FILE", zn_test::writeEmptyFontconfig().c_str(), 1);
   std::string log_path;
   EXPECT_EQ(-1, startDisplay("font_file:no-such-font.ttf,", &log_path));
   EXPECT_FALSE(DisplayManager::getInstance().isStarted());
@@ -321,6 +324,36 @@ TEST(DisplayStartUp, MissingFontFailsNamingFile) {
                 "DisplayManager::startUp(): Unable to load font from file 'no-such-font.ttf'."));
   DisplayManager::getInstance().shutDown();
   EXPECT_EQ(nullptr, DisplayManager::getInstance().getWindow());
+  unsetenv("FONTCONFIG_FILE");
+}
+
+TEST(DisplayStartUp, MissingFontStartsWithTheSystemMonospacedFont) {
+  if (!zn_test::haveDisplay())
+    GTEST_SKIP() << "no X display";
+  unsetenv("FONTCONFIG_FILE");
+  LogManager::getInstance().shutDown(); // the log of this test only
+  std::string log_path;
+  ASSERT_EQ(0, startDisplay("font_file:no-such-font.ttf,window_horizontal_chars:4,"
+                            "window_vertical_chars:1,window_horizontal_pixels:80,"
+                            "window_vertical_pixels:24,",
+                            &log_path));
+  DisplayManager &display = DisplayManager::getInstance();
+  // The font draws: a glyph leaves ink.
+  display.drawCh(Vector(1, 0), 'M', WHITE);
+  EXPECT_GT(countPixels(captureWindow(), sf::IntRect(0, 0, 80, 24),
+                        [](sf::Color c) { return c.r > 128; }),
+            10);
+  display.shutDown();
+  LogManager::getInstance().shutDown();
+  const std::string log = readFile(log_path);
+  const std::string warning = "Warning! Unable to load font from file 'no-such-font.ttf'; using "
+                              "the system font '";
+  const std::size_t at = log.find(warning);
+  ASSERT_NE(std::string::npos, at) << log;
+  EXPECT_EQ(log.find("Unable to load font"), log.rfind("Unable to load font")) << "one warning";
+  const std::string used =
+      log.substr(at + warning.size(), log.find('\'', at + warning.size()) - (at + warning.size()));
+  EXPECT_TRUE(std::ifstream(used).good()) << used;
 }
 
 namespace {

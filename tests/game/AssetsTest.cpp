@@ -16,6 +16,8 @@
 #include <SFML/Audio/InputSoundFile.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -413,13 +415,52 @@ TEST(AssetsAudio, EffectsAreDistinct) {
   }
 }
 
+// A stretch of samples averaged down by a factor, for comparing long stretches quickly
+// (a repeated stretch is repeated in its averages too).
+std::vector<double> averaged(const Samples &samples, size_t from, size_t count, size_t factor) {
+  std::vector<double> out(count / factor, 0.0);
+  for (size_t i = 0; i < out.size(); i++)
+    for (size_t j = 0; j < factor; j++)
+      out[i] += samples.data[(from + i * factor + j) % samples.data.size()];
+  return out;
+}
+
+double correlation(const std::vector<double> &a, const std::vector<double> &b) {
+  double ab = 0, aa = 0, bb = 0;
+  for (size_t i = 0; i < a.size(); i++) {
+    ab += a[i] * b[i];
+    aa += a[i] * a[i];
+    bb += b[i] * b[i];
+  }
+  return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0.0;
+}
+
+TEST(AssetsAudio, NoTenSecondsOfTheMusicRepeatAnother) {
+  const Samples music = readWav(soundPath(MUSIC));
+  ASSERT_GE(music.seconds(), 60.0);
+  // Every 10-second stretch starting on a whole second, around the loop, against every
+  // other that does not overlap it.
+  const size_t second = music.rate, stretch = 10 * second, factor = 10;
+  const size_t starts = music.data.size() / second;
+  std::vector<std::vector<double>> stretches;
+  for (size_t k = 0; k < starts; k++)
+    stretches.push_back(averaged(music, k * second, stretch, factor));
+  double most = 0.0;
+  for (size_t a = 0; a < starts; a++)
+    for (size_t b = a + 10; b < starts && b + 10 <= a + starts; b++)
+      most = std::max(most, correlation(stretches[a], stretches[b]));
+  // A repeat correlates at 1; sections that share the heartbeat and a drone note stay
+  // near 0.5.
+  EXPECT_LT(most, 0.8) << "some 10 seconds of the music nearly repeat another";
+}
+
 TEST(AssetsAudio, MusicIsAQuietLoopWithoutAClickAtTheSeam) {
   const Samples music = readWav(soundPath(MUSIC));
   ASSERT_FALSE(music.data.empty());
   EXPECT_EQ(music.rate, 22050u);
   EXPECT_EQ(music.channels, 1u);
-  EXPECT_GE(music.seconds(), 3.0);
-  EXPECT_LE(music.seconds(), 20.0);
+  EXPECT_GE(music.seconds(), 60.0);
+  EXPECT_LE(music.seconds(), 120.0);
   EXPECT_GT(music.peak(), 32767 / 20) << "silent";
   EXPECT_LT(music.peak(), 32767 / 2) << "background music should stay under the effects";
   // Looping plays the last sample and then the first: that step must be no larger than

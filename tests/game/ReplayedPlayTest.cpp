@@ -48,9 +48,16 @@ std::vector<FloorSpawns> spawnsByFloor(const std::string &log) {
 }
 
 // Where the text starts in the row, or -1.
+// The column (in characters, not UTF-8 bytes) where text starts in the row; -1 if absent.
 int columnOf(const std::string &row, const std::string &text) {
   const std::size_t at = row.find(text);
-  return at == std::string::npos ? -1 : static_cast<int>(at);
+  if (at == std::string::npos)
+    return -1;
+  int column = 0;
+  for (std::size_t i = 0; i < at; i++)
+    if ((static_cast<unsigned char>(row[i]) & 0xc0) != 0x80)
+      column++;
+  return column;
 }
 
 class ReplayedPlay : public ::testing::Test {
@@ -101,14 +108,14 @@ TEST_F(ReplayedPlay, HeadUpDisplayInEveryFrameOfPlay) {
       continue;
     ASSERT_EQ(frame.rows.size(), static_cast<std::size_t>(zn_test::TORV_ROWS));
     const std::string &bar = frame.rows[1];
-    const int points = columnOf(bar, "| points ");
-    const int attack = columnOf(bar, "| atk ");
-    const int durability = columnOf(bar, "| drblty ");
+    const int points = columnOf(bar, " points ");
+    const int attack = columnOf(bar, " atk ");
+    const int durability = columnOf(bar, " drblty ");
     ASSERT_TRUE(points >= 0 && points < 33 && attack >= 33 && attack < 66 && durability >= 66)
         << "frame " << frame.number << ": " << bar;
     bool lives = false;
     for (int row = 27; row < zn_test::TORV_ROWS; row++) {
-      const int at = columnOf(frame.rows[row], "| Lives ");
+      const int at = columnOf(frame.rows[row], " Lives ");
       lives = lives || (at >= 0 && at < 33);
     }
     ASSERT_TRUE(lives) << "frame " << frame.number;

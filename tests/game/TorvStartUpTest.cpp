@@ -61,6 +61,7 @@ TEST(TorvStartUp, MissingFontIsNamedAndExitsWithOne) {
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
   GameOptions options = withDisplay(display.name());
   options.with_font = false;
+  options.environment["FONTCONFIG_FILE"] = zn_test::writeEmptyFontconfig();
   GameProcess torv(options);
   ASSERT_TRUE(torv.launched());
   expectFailedStart(torv, "torv: cannot start: unable to load the font from 'zn-font.ttf' "

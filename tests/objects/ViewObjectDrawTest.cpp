@@ -162,3 +162,30 @@ TEST_F(ViewObjectDraw, StaysOnScreenWhenTheViewMoves) {
 }
 
 } // namespace
+
+namespace {
+
+// In code page 437 the frame is a box of single lines with its corners.
+TEST(ViewObjectCp437Frame, TheFrameIsABoxWithCorners) {
+  ASSERT_EQ(0, zn_test::startDisplay("display_backend:memory,charset:cp437,"
+                                     "window_horizontal_pixels:160,window_vertical_pixels:48,"
+                                     "window_horizontal_chars:20,window_vertical_chars:3,"));
+  WorldManager &world = WorldManager::getInstance();
+  ASSERT_EQ(0, world.startUp());
+  world.setBoundary(Box(Vector(0, 0), 20, 3));
+  world.setView(Box(Vector(0, 0), 20, 3));
+  ViewObject *p_v = new ViewObject;
+  p_v->setViewString("Hp");
+  DisplayManager &display = DisplayManager::getInstance();
+  p_v->draw();
+  display.swapBuffers();
+  // " Hp 0 " from column 7 to 12, the box from column 6 to 13.
+  EXPECT_EQ("      ┌──────┐      \n"
+            "      │ Hp 0 │      \n"
+            "      └──────┘      ",
+            display.captureText());
+  world.shutDown();
+  display.shutDown();
+}
+
+} // namespace

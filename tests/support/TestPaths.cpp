@@ -26,6 +26,12 @@ std::string makeTempDir() {
   return buffer;
 }
 
+std::string writeEmptyFontconfig() {
+  const std::string path = makeTempDir() + "/fonts.conf";
+  writeFile(path, "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+  return path;
+}
+
 std::string readFile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   if (!in)

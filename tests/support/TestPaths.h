@@ -20,6 +20,10 @@ std::string readFile(const std::string &path);
 // Writes text to a file, replacing it; false when it cannot be written.
 bool writeFile(const std::string &path, const std::string &text);
 
+// A fontconfig configuration that knows no fonts, in a fresh directory: its path, to be
+// named by FONTCONFIG_FILE so that no system font stands in for a missing one.
+std::string writeEmptyFontconfig();
+
 // True when an X display is reachable (tests that need a window skip without one).
 bool haveDisplay();
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 
 #include <zintar/core/KeyValue.h>
 #include <zintar/core/LogManager.h>
@@ -130,6 +131,27 @@ void applyDisplayBackend(std::string &backend) {
   backend = DISPLAY_BACKEND_WINDOW;
 }
 
+// Sets a setting that takes one of a few names; another name warns and sets the default.
+void applyChoice(const char *key, std::initializer_list<const std::string *> allowed,
+                 std::string &target) {
+  const std::string value = match("", key);
+  if (value.empty())
+    return;
+  std::string names;
+  for (const std::string *p_name : allowed) {
+    if (value == *p_name) {
+      target = value;
+      return;
+    }
+    names += (names.empty() ? "" : ", ") + *p_name;
+  }
+  const std::string &fallback = **allowed.begin();
+  LogManager::getInstance().writeLogWhenOpen(
+      "Config::loadConfig(): Warning! %s:%s is not allowed (allowed: %s); using %s.", key,
+      value.c_str(), names.c_str(), fallback.c_str());
+  target = fallback;
+}
+
 } // namespace
 
 const IntSettingRange &Config::intRange(const std::string &key) {
@@ -181,6 +203,9 @@ void Config::reset() {
   frame_log_text = false;
   frame_log_pixels = false;
   frame_cache = true;
+  charset = CHARSET_LATIN1;
+  window_scaling = WINDOW_SCALING_FIT;
+  fullscreen_toggle_key = DEFAULT_FULLSCREEN_TOGGLE_KEY;
   terminal_release_time = intRange("terminal_release_time").fallback;
   terminal_keys.clear();
   terminal_keys["terminal_key_right_shift"] = DEFAULT_RIGHT_SHIFT_STAND_IN;
@@ -240,6 +265,8 @@ void Config::loadConfig(std::string text) {
     window_style = WINDOW_STYLE_FULLSCREEN;
   else if (style == "default")
     window_style = WINDOW_STYLE_DEFAULT;
+  else if (style == "resizable")
+    window_style = WINDOW_STYLE_RESIZABLE;
   else if (!style.empty())
     LogManager::getInstance().writeLogWhenOpen("loadConfig(): Unsupported window style '%s'",
                                                style.c_str());
@@ -266,6 +293,13 @@ void Config::loadConfig(std::string text) {
   applyBool("frame_log_text", frame_log_text);
   applyBool("frame_log_pixels", frame_log_pixels);
   applyBool("frame_cache", frame_cache);
+  // The first name is the default.
+  applyChoice("charset", {&CHARSET_LATIN1, &CHARSET_CP437}, charset);
+  applyChoice("window_scaling",
+              {&WINDOW_SCALING_FIT, &WINDOW_SCALING_INTEGER, &WINDOW_SCALING_STRETCH},
+              window_scaling);
+  // Checked by the display manager, which knows the key names.
+  applyString("fullscreen_toggle_key", fullscreen_toggle_key);
   applyInt(intRange("terminal_release_time"), terminal_release_time);
   for (const char *key : TERMINAL_KEY_SETTINGS)
     applyString(key, terminal_keys[key]);
@@ -287,11 +321,16 @@ void Config::writeConfig() const {
   log_manager.writeLog(1, "  Window background color: %d", window_background_color);
   log_manager.writeLog(1, "  Frame time: %d", frame_time);
   log_manager.writeLog(1, "  Window style: %s",
-                       window_style == WINDOW_STYLE_DEFAULT ? "default" : "fullscreen");
+                       window_style == WINDOW_STYLE_DEFAULT     ? "default"
+                       : window_style == WINDOW_STYLE_RESIZABLE ? "resizable"
+                                                                : "fullscreen");
+  log_manager.writeLog(1, "  Window scaling: %s", window_scaling.c_str());
+  log_manager.writeLog(1, "  Full-screen toggle key: %s", fullscreen_toggle_key.c_str());
   log_manager.writeLog(1, "  Window title: %s", window_title.c_str());
   log_manager.writeLog(1, "  Show mouse: %s", boolText(show_mouse));
   log_manager.writeLog(1, "  Headless: %s", boolText(headless));
   log_manager.writeLog(1, "  Font file: %s", font_file.c_str());
+  log_manager.writeLog(1, "  Charset: %s", charset.c_str());
   log_manager.writeLog(1, "  Log file: %s", logfile.c_str());
   log_manager.writeLog(1, "  Random seed: %d", random_seed);
   log_manager.writeLog(1, "  Networking: %s", boolText(networking));
@@ -396,6 +435,15 @@ bool Config::getFrameLogPixels() const {
 }
 bool Config::getFrameCache() const {
   return frame_cache;
+}
+std::string Config::getWindowScaling() const {
+  return window_scaling;
+}
+std::string Config::getFullscreenToggleKey() const {
+  return fullscreen_toggle_key;
+}
+std::string Config::getCharset() const {
+  return charset;
 }
 int Config::getTerminalReleaseTime() const {
   return terminal_release_time;

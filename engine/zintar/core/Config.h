@@ -26,6 +26,17 @@ constexpr unsigned int WINDOW_STYLE_CLOSE = 4;
 constexpr unsigned int WINDOW_STYLE_FULLSCREEN = 8;
 /// Default of window_style: title bar and close button.
 constexpr unsigned int WINDOW_STYLE_DEFAULT = WINDOW_STYLE_TITLEBAR | WINDOW_STYLE_CLOSE;
+/// window_style "resizable": title bar, close button and resize border.
+constexpr unsigned int WINDOW_STYLE_RESIZABLE = WINDOW_STYLE_DEFAULT | WINDOW_STYLE_RESIZE;
+
+/// Default of window_scaling: the grid is scaled to fit the window, keeping its
+/// proportions, centred, the rest filled with the background colour.
+inline const std::string WINDOW_SCALING_FIT = "fit";
+/// window_scaling value that scales by the largest whole multiple that fits (sharp
+/// pixels); a window smaller than the grid scales as "fit".
+inline const std::string WINDOW_SCALING_INTEGER = "integer";
+/// window_scaling value that stretches the grid over the whole window.
+inline const std::string WINDOW_SCALING_STRETCH = "stretch";
 
 /// The allowed values of a whole-number setting and its built-in default.
 struct IntSettingRange {
@@ -54,6 +65,14 @@ inline constexpr IntSettingRange INT_SETTING_RANGES[] = {
     {"replay_path_expansions", 1, 100000000, 2000},
     {"terminal_release_time", 10, 2000, 150},
 };
+
+/// Default of charset: bytes are Latin-1 characters.
+inline const std::string CHARSET_LATIN1 = "latin1";
+/// charset value that draws bytes as the IBM PC code page 437.
+inline const std::string CHARSET_CP437 = "cp437";
+
+/// Default of fullscreen_toggle_key; "none" turns the toggle off.
+inline const std::string DEFAULT_FULLSCREEN_TOGGLE_KEY = "alt+enter";
 
 /// Default of display_backend: frames are shown in a window.
 inline const std::string DISPLAY_BACKEND_WINDOW = "window";
@@ -147,6 +166,14 @@ public:
   bool getFrameLogPixels() const;
   /// Whether frames may start from a kept picture of the previous frame (frame_cache).
   bool getFrameCache() const;
+  /// How the grid is placed in a window of another size (window_scaling):
+  /// WINDOW_SCALING_FIT, WINDOW_SCALING_INTEGER or WINDOW_SCALING_STRETCH.
+  std::string getWindowScaling() const;
+  /// The key, with modifiers, that switches between the window and full screen
+  /// (fullscreen_toggle_key), e.g. "alt+enter"; "none" for no key.
+  std::string getFullscreenToggleKey() const;
+  /// How bytes are drawn as characters (charset): CHARSET_LATIN1 or CHARSET_CP437.
+  std::string getCharset() const;
   /// Milliseconds after its last byte a key a terminal typed counts as released
   /// (terminal_release_time).
   int getTerminalReleaseTime() const;
@@ -190,6 +217,9 @@ private:
   bool frame_log_text;
   bool frame_log_pixels;
   bool frame_cache;
+  std::string charset;
+  std::string window_scaling;
+  std::string fullscreen_toggle_key;
   int terminal_release_time;
   std::map<std::string, std::string> terminal_keys;
 };

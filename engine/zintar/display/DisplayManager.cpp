@@ -15,6 +15,8 @@
 #include <zintar/core/GameManager.h>
 #include <zintar/core/Geometry.h>
 #include <zintar/core/LogManager.h>
+#include <zintar/display/KeyDecoder.h>
+#include <zintar/display/SystemFont.h>
 #include <zintar/display/TerminalScreen.h>
 #include <zintar/display/TerminalSession.h>
 
@@ -103,7 +105,8 @@ DisplayManager::DisplayManager()
       drawing(false), p_frame_log(nullptr), frame_log_text(false), frame_log_pixels(false),
       coverage_stamp(1), all_covered(true), frame_started_clear(false), frame_cache(true),
       first_segment(true), clear_pending(false), cache_valid(false), longer_frames(0),
-      cache_hits(0) {
+      cache_hits(0), charset(Charset::LATIN1), window_scaling(WINDOW_SCALING_FIT),
+      window_scaled(false), fullscreen(false), key_repeat(true) {
   glyph_cached.fill(false);
   setType("DisplayManager");
 }
@@ -133,6 +136,8 @@ int DisplayManager::startUp() {
   drawing = !config.getHeadless();
   window_backend = drawing && config.getDisplayBackend() == DISPLAY_BACKEND_WINDOW;
   window_background_color = colorToSFML(static_cast<Color>(config.getWindowBackgroundColor()));
+  charset = Charset::LATIN1;
+  charsetFromName(config.getCharset(), charset);
   if (!drawing) {
     log.writeLog(1, "DisplayManager::startUp(): not doing graphics since in headless mode.");
   } else if (config.getDisplayBackend() == DISPLAY_BACKEND_TERMINAL) {
@@ -171,33 +176,28 @@ int DisplayManager::openWindow() {
     return -1;
   }
 
-  std::string font_file = config.getFontFile();
-  // The font comes before the window, so that a missing font opens no window; a file
-  // that is not there is reported here, before the font library would complain about
-  // it on the terminal.
-  if (!std::ifstream(font_file) || !font.loadFromFile(font_file)) {
-    log.writeLog("DisplayManager::startUp(): Unable to load font from file '%s'.",
-                 font_file.c_str());
-    start_up_error = "unable to load the font from '" + font_file + "'";
+  // The font comes before the window, so that a missing font opens no window.
+  if (loadFont(config.getFontFile()) != 0)
     return -1;
-  }
 
   sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
   log.writeLog(5, "DisplayManager::startUp(): window resolution (%d, %d) pixels.",
                static_cast<int>(desktop.width), static_cast<int>(desktop.height));
 
-  p_window = std::make_unique<sf::RenderWindow>(
-      sf::VideoMode(static_cast<unsigned int>(window_horizontal_pixels),
-                    static_cast<unsigned int>(window_vertical_pixels), 32),
-      config.getWindowTitle(), config.getWindowStyle());
-  if (!p_window->isOpen()) {
+  key_repeat = true;
+  if (!createWindow((config.getWindowStyle() & WINDOW_STYLE_FULLSCREEN) != 0)) {
     log.writeLog("DisplayManager::startUp(): Unable to allocate window!");
     start_up_error = "unable to create the window";
     p_window.reset();
     return -1;
   }
-  p_window->setMouseCursorVisible(config.getShowMouse());
-  p_window->setVerticalSyncEnabled(true);
+  const std::string toggle = config.getFullscreenToggleKey();
+  if (!parseKeyChord(toggle, toggle_key)) {
+    log.writeLog("DisplayManager::startUp(): Warning! fullscreen_toggle_key:%s is not a key "
+                 "(e.g. alt+enter, ctrl+shift+f, f11 or none); no key toggles full screen.",
+                 toggle.c_str());
+    toggle_key = KeyChord();
+  }
 
   p_rectangle = std::make_unique<sf::RectangleShape>(sf::Vector2f(charWidth(), charHeight()));
   p_text = std::make_unique<sf::Text>();
@@ -210,7 +210,171 @@ int DisplayManager::openWindow() {
   p_rectangle->setFillColor(window_background_color);
 
   prepareBatch();
+  window_scaling = config.getWindowScaling();
+  fitted_size = sf::Vector2u(0, 0);
+  fitToWindow();
   return 0;
+}
+
+// Makes the window, or makes it again, in full screen or at the grid's size, with the
+// settings that belong to the window rather than to the grid.
+bool DisplayManager::createWindow(bool full_screen) {
+  const Config &config = Config::getInstance();
+  sf::VideoMode mode(static_cast<unsigned int>(window_horizontal_pixels),
+                     static_cast<unsigned int>(window_vertical_pixels), 32);
+  unsigned int style = config.getWindowStyle();
+  if (full_screen) {
+    mode = sf::VideoMode::getDesktopMode();
+    style = WINDOW_STYLE_FULLSCREEN;
+  } else if ((style & WINDOW_STYLE_FULLSCREEN) != 0) {
+    style = WINDOW_STYLE_RESIZABLE; // leaving a full screen it started in
+  }
+  if (p_window == nullptr)
+    p_window = std::make_unique<sf::RenderWindow>();
+  p_window->create(mode, config.getWindowTitle(), style);
+  if (!p_window->isOpen())
+    return false;
+  fullscreen = full_screen;
+  p_window->setMouseCursorVisible(config.getShowMouse());
+  p_window->setVerticalSyncEnabled(true);
+  p_window->setKeyRepeatEnabled(key_repeat);
+  return true;
+}
+
+int DisplayManager::toggleFullscreen() {
+  if (p_window == nullptr)
+    return -1;
+  flushBatch();
+  if (!createWindow(!fullscreen))
+    return -1;
+  LogManager::getInstance().writeLog(1, "DisplayManager::toggleFullscreen(): %s.",
+                                     fullscreen ? "full screen" : "window");
+  // A new window: nothing in it is known, the kept picture is of the old one.
+  clear_pending = true;
+  all_covered = true;
+  frame_started_clear = false;
+  first_segment = true;
+  fitted_size = sf::Vector2u(0, 0);
+  fitToWindow();
+  return 0;
+}
+
+bool DisplayManager::isFullscreen() const {
+  return p_window != nullptr && fullscreen;
+}
+
+bool DisplayManager::isFullscreenToggle(int key, bool alt, bool control, bool shift) const {
+  return toggle_key.key != UNDEFINED_KEY && key == toggle_key.key && alt == toggle_key.alt &&
+         control == toggle_key.control && shift == toggle_key.shift;
+}
+
+void DisplayManager::setKeyRepeat(bool enabled) {
+  key_repeat = enabled;
+  if (p_window != nullptr)
+    p_window->setKeyRepeatEnabled(enabled);
+}
+
+bool parseKeyChord(const std::string &text, KeyChord &chord) {
+  std::string lower = text;
+  for (char &c : lower)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  KeyChord parsed;
+  if (lower == "none") {
+    chord = parsed;
+    return true;
+  }
+  std::size_t start = 0;
+  for (std::size_t plus = lower.find('+'); plus != std::string::npos;
+       start = plus + 1, plus = lower.find('+', start)) {
+    const std::string modifier = lower.substr(start, plus - start);
+    bool *p_flag = modifier == "alt"                             ? &parsed.alt
+                   : modifier == "ctrl" || modifier == "control" ? &parsed.control
+                   : modifier == "shift"                         ? &parsed.shift
+                                                                 : nullptr;
+    if (p_flag == nullptr || *p_flag)
+      return false;
+    *p_flag = true;
+  }
+  parsed.key = KeyDecoder::keyFromName(lower.substr(start));
+  if (parsed.key == UNDEFINED_KEY)
+    return false;
+  chord = parsed;
+  return true;
+}
+
+void DisplayManager::fitToWindow() {
+  if (p_window == nullptr || p_window->getSize() == fitted_size)
+    return;
+  fitted_size = p_window->getSize();
+  if (fitted_size.x == 0 || fitted_size.y == 0)
+    return;
+  const float grid_width = static_cast<float>(window_horizontal_pixels);
+  const float grid_height = static_cast<float>(window_vertical_pixels);
+  const float window_width = static_cast<float>(fitted_size.x);
+  const float window_height = static_cast<float>(fitted_size.y);
+  float width = window_width, height = window_height;
+  if (window_scaling != WINDOW_SCALING_STRETCH) {
+    float scale = std::min(window_width / grid_width, window_height / grid_height);
+    if (window_scaling == WINDOW_SCALING_INTEGER && scale >= 1.0f)
+      scale = std::floor(scale);
+    width = std::min(window_width, std::round(grid_width * scale));
+    height = std::min(window_height, std::round(grid_height * scale));
+  }
+  // Whole pixels of border, so that the grid's edges fall on pixel edges.
+  const float left = std::floor((window_width - width) / 2.0f);
+  const float top = std::floor((window_height - height) / 2.0f);
+  sf::View view(sf::FloatRect(0.0f, 0.0f, grid_width, grid_height));
+  view.setViewport(sf::FloatRect(left / window_width, top / window_height, width / window_width,
+                                 height / window_height));
+  p_window->setView(view);
+  window_scaled = fitted_size.x != static_cast<unsigned int>(window_horizontal_pixels) ||
+                  fitted_size.y != static_cast<unsigned int>(window_vertical_pixels);
+  // The kept picture is of the window as it was: start afresh.
+  cache_valid = false;
+  previous_segment.clear();
+  cached_prefix.clear();
+  longer_frames = 0;
+  LogManager::getInstance().writeLog(1,
+                                     "DisplayManager::fitToWindow(): window of %ux%u pixels shows "
+                                     "the grid at %.0fx%.0f+%.0f+%.0f.",
+                                     fitted_size.x, fitted_size.y, static_cast<double>(width),
+                                     static_cast<double>(height), static_cast<double>(left),
+                                     static_cast<double>(top));
+}
+
+bool DisplayManager::windowPixelToCells(int x, int y, Vector &cells) const {
+  if (p_window == nullptr)
+    return false;
+  const sf::Vector2u size = p_window->getSize();
+  const sf::IntRect shown = p_window->getViewport(p_window->getView());
+  if (size.x == 0 || size.y == 0 || !shown.contains(x, y))
+    return false;
+  const sf::Vector2f grid = p_window->mapPixelToCoords(sf::Vector2i(x, y));
+  cells = pixelsToSpaces(Vector(grid.x, grid.y));
+  return true;
+}
+
+bool DisplayManager::isWindowScaled() const {
+  return p_window != nullptr && window_scaled;
+}
+
+// The configured font, else the system's monospaced bold font as fontconfig finds it
+// (with a warning naming it). A file that is not there is reported here, before the
+// font library would complain about it on the terminal.
+int DisplayManager::loadFont(const std::string &font_file) {
+  LogManager &log = LogManager::getInstance();
+  if (std::ifstream(font_file) && font.loadFromFile(font_file))
+    return 0;
+  const std::string fallback = findSystemMonospaceFont();
+  if (!fallback.empty() && std::ifstream(fallback) && font.loadFromFile(fallback)) {
+    log.writeLog("DisplayManager::startUp(): Warning! Unable to load font from file '%s'; "
+                 "using the system font '%s'.",
+                 font_file.c_str(), fallback.c_str());
+    return 0;
+  }
+  log.writeLog("DisplayManager::startUp(): Unable to load font from file '%s'.", font_file.c_str());
+  start_up_error = "unable to load the font from '" + font_file + "'";
+  return -1;
 }
 
 void DisplayManager::prepareBatch() {
@@ -341,6 +505,7 @@ int DisplayManager::swapBuffers() {
     takeScreenshot();
     hashWindowPixels();
     p_window->display();
+    fitToWindow();
     // The clear waits for the next frame's first batch: a frame that starts from the kept
     // picture covers every pixel and needs none.
     clear_pending = true;
@@ -372,8 +537,8 @@ int DisplayManager::openTerminal() {
     return -1;
   }
   const ColorDepth depth = TerminalScreen::depthFor(std::getenv("TERM"), std::getenv("COLORTERM"));
-  p_terminal =
-      std::make_unique<TerminalScreen>(window_horizontal_chars, window_vertical_chars, depth);
+  p_terminal = std::make_unique<TerminalScreen>(window_horizontal_chars, window_vertical_chars,
+                                                depth, charset);
   log.writeLog(1, "DisplayManager::startUp(): drawing into the terminal (%s colours).",
                depth == ColorDepth::TRUE_COLOR   ? "24-bit"
                : depth == ColorDepth::COLORS_256 ? "256"
@@ -450,7 +615,7 @@ std::string DisplayManager::captureText() const {
       text += '\n';
     for (int x = 0; x < window_horizontal_chars; x++) {
       const std::size_t at = static_cast<std::size_t>(y * window_horizontal_chars + x);
-      appendCellText(text, at < presented_grid.size() ? presented_grid[at].ch : ' ');
+      appendCellText(text, at < presented_grid.size() ? presented_grid[at].ch : ' ', charset);
     }
   }
   return text;
@@ -631,7 +796,9 @@ void DisplayManager::drawBatch(std::size_t first_vertex, std::size_t end_vertex)
 // and when it shares a long enough beginning with the previous frame's first batch, a
 // picture of that beginning is kept for the next frames.
 void DisplayManager::drawFirstSegment() {
-  const bool usable = frame_cache && p_cache_picture != nullptr && frame_started_clear;
+  // A picture of the window is the grid's only while the window is at the grid's size.
+  const bool usable =
+      frame_cache && p_cache_picture != nullptr && frame_started_clear && !window_scaled;
   std::size_t drawn = 0;
   if (usable && cachedPictureFits()) {
     clear_pending = false;
@@ -838,8 +1005,8 @@ void DisplayManager::markDrawn(float left, float top, float right, float bottom)
 
 const sf::Glyph &DisplayManager::glyphFor(unsigned char ch) {
   if (!glyph_cached[ch]) {
-    // Bytes are taken as Latin-1 code points.
-    glyph_cache[ch] = font.getGlyph(ch, character_size, true);
+    glyph_cache[ch] =
+        font.getGlyph(cellCodePoint(static_cast<char>(ch), charset), character_size, true);
     glyph_cached[ch] = true;
   }
   return glyph_cache[ch];
@@ -847,7 +1014,7 @@ const sf::Glyph &DisplayManager::glyphFor(unsigned char ch) {
 
 void DisplayManager::appendGlyph(const Vector &pixel, unsigned char ch, sf::Color color) {
   last_glyph_vertex = NONE;
-  if (ch == ' ' || ch == '\t' || ch == '\n' || ch == 0)
+  if (ch == ' ' || ch == 0 || (charset == Charset::LATIN1 && (ch == '\t' || ch == '\n')))
     return;
   const sf::Glyph &glyph = glyphFor(ch);
   if (glyph.textureRect.width == 0 || glyph.textureRect.height == 0)
@@ -888,6 +1055,9 @@ sf::RenderWindow *DisplayManager::getWindow() const {
 }
 const sf::Font &DisplayManager::getFont() const {
   return font;
+}
+Charset DisplayManager::getCharset() const {
+  return charset;
 }
 unsigned int DisplayManager::getCharacterSize() const {
   return character_size;

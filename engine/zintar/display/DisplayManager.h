@@ -12,10 +12,25 @@
 #include <zintar/core/Vector.h>
 #include <zintar/display/Cell.h>
 #include <zintar/display/Color.h>
+#include <zintar/display/EventKeyboard.h>
 
 namespace zn {
 
 class TerminalScreen;
+
+/// A key with the modifiers held with it, as the fullscreen_toggle_key setting names it.
+struct KeyChord {
+  int key = UNDEFINED_KEY; ///< the engine key; UNDEFINED_KEY for none
+  bool alt = false;        ///< Alt held
+  bool control = false;    ///< Control held
+  bool shift = false;      ///< Shift held
+};
+
+/// Parses a key chord: modifiers "alt", "ctrl" (or "control") and "shift", each at
+/// most once, joined by '+' before a key name KeyDecoder::keyFromName knows, in any
+/// case ("alt+enter", "ctrl+shift+f", "f11"). "none" is a chord without a key. False
+/// for anything else.
+bool parseKeyChord(const std::string &text, KeyChord &chord);
 
 /// Owns the one window and the grid of character cells drawn in it. Characters are
 /// collected into one vertex array (cell backgrounds and glyphs, in call order) and
@@ -32,7 +47,9 @@ public:
   DisplayManager(const DisplayManager &) = delete;
   DisplayManager &operator=(const DisplayManager &) = delete;
 
-  /// Opens the window and loads the font (unless headless or in the memory backend)
+  /// Opens the window and loads the font (unless headless or in the memory backend;
+  /// a font file that cannot be loaded is replaced by the system's monospaced bold
+  /// font, with a warning)
   /// and opens the frame log if one is set. 0 on success, -1 on failure.
   int startUp() override;
   /// Closes the window and releases what start-up made.
@@ -55,8 +72,9 @@ public:
   int swapBuffers();
 
   /// The grid of the last presented frame as UTF-8 text: one line per row, rows
-  /// joined by '\n', a blank where nothing was drawn, a byte above 127 as the
-  /// character it shows. Blank rows before the first frame and in headless mode.
+  /// joined by '\n', a blank where nothing was drawn, every byte as the character it
+  /// shows in the charset setting (Latin-1 or code page 437). Blank rows before the first frame and
+  /// in headless mode.
   std::string captureText() const;
 
   /// The cell (x, y) of the last presented frame, counted from the top-left cell
@@ -97,19 +115,48 @@ public:
   /// that it lands above them and is not cleared away.
   void flush();
 
+  /// Places the grid in the window at the window's current size as the window_scaling
+  /// setting says: scaled to fit and centred with a border of the background colour
+  /// ("fit"), by a whole multiple ("integer") or stretched over the window ("stretch").
+  /// Called when the window's size changes; the display also checks before each frame.
+  /// Frames are still drawn in the grid's own pixels.
+  void fitToWindow();
+
+  /// The position, in cells, of a pixel of the window, through the same placement as
+  /// the picture. False for a pixel in the border around the grid (and no window).
+  bool windowPixelToCells(int x, int y, Vector &cells) const;
+
+  /// Whether the window's pixels are not the grid's own (its size differs from the
+  /// grid's): then no frame starts from a kept picture.
+  bool isWindowScaled() const;
+
+  /// Switches between the window and full screen: the window is made again, keeping
+  /// the grid, its placement (window_scaling), the title, the key repeat and the mouse
+  /// cursor; the frame cache starts afresh. 0, or -1 without a window (the old window
+  /// is then kept).
+  int toggleFullscreen();
+  /// Whether the window covers the whole screen.
+  bool isFullscreen() const;
+  /// Whether a key press with these modifiers is the full-screen toggle key.
+  bool isFullscreenToggle(int key, bool alt, bool control, bool shift) const;
+  /// Turns the window's key repeat on or off; kept when the window is made again.
+  void setKeyRepeat(bool enabled);
+
   /// Width of the window in character cells.
   int getHorizontalChars() const;
   /// Height of the window in character cells.
   int getVerticalChars() const;
-  /// Width of the window in pixels.
+  /// Width of the grid in pixels (the window's width unless it was resized).
   int getHorizontalPixels() const;
-  /// Height of the window in pixels.
+  /// Height of the grid in pixels (the window's height unless it was resized).
   int getVerticalPixels() const;
 
   /// The window, or null before start-up, in headless mode and after shut-down.
   sf::RenderWindow *getWindow() const;
   /// The loaded font.
   const sf::Font &getFont() const;
+  /// How bytes are drawn as characters (the charset setting, read at start-up).
+  Charset getCharset() const;
   /// The glyph size, in pixels, characters are drawn at.
   unsigned int getCharacterSize() const;
   /// The colour the window is cleared to and cell backgrounds are painted with.
@@ -145,6 +192,8 @@ private:
   void appendGlyph(const Vector &pixel, unsigned char ch, sf::Color color);
   const sf::Glyph &glyphFor(unsigned char ch);
   int openWindow();
+  bool createWindow(bool fullscreen);
+  int loadFont(const std::string &font_file);
   void prepareBatch();
   void releaseWindow();
   /// Puts a character drawn at a view position into the frame's grid, clipped.
@@ -227,6 +276,17 @@ private:
   /// Glyphs of the 256 byte values, looked up in the font once.
   std::array<sf::Glyph, 256> glyph_cache;
   std::array<bool, 256> glyph_cached;
+  /// How bytes are drawn as characters (charset setting).
+  Charset charset;
+  /// The window_scaling setting, the window size the grid was last placed for (0 x 0
+  /// before any) and whether that size differs from the grid's.
+  std::string window_scaling;
+  sf::Vector2u fitted_size;
+  bool window_scaled;
+  /// Whether the window covers the screen, its key repeat, and the toggle key.
+  bool fullscreen;
+  bool key_repeat;
+  KeyChord toggle_key;
 };
 
 /// Cell width in pixels.

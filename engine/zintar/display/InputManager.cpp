@@ -70,7 +70,7 @@ int InputManager::startUp() {
       setInputSource(std::make_unique<TerminalInputSource>());
       log.writeLog(2, "InputManager::startUp(): Reading input from the terminal.");
     } else if (p_window != nullptr) {
-      p_window->setKeyRepeatEnabled(false);
+      display.setKeyRepeat(false);
       log.writeLog(2, "InputManager::startUp(): Keyboard repeated disabled.");
     } else {
       log.writeLog("InputManager::startUp(): Warning - DisplayManager unexpectedly returned null "
@@ -86,7 +86,7 @@ void InputManager::shutDown() {
   LogManager &log = LogManager::getInstance();
   sf::RenderWindow *p_window = DisplayManager::getInstance().getWindow();
   if (p_window != nullptr) {
-    p_window->setKeyRepeatEnabled(true);
+    DisplayManager::getInstance().setKeyRepeat(true);
     log.writeLog(2, "InputManager::shutDown(): Keyboard repeat enabled.");
   }
   if (DisplayManager::getInstance().getTerminalScreen() != nullptr)

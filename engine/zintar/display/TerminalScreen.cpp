@@ -18,14 +18,6 @@ bool startsWith(const char *text, const char *prefix) {
   return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-// The glyph a grid byte shows: bytes are Latin-1 code points, control characters blank.
-char32_t glyphOf(char ch) {
-  const unsigned char byte = static_cast<unsigned char>(ch);
-  if (byte < 0x20 || (byte >= 0x7f && byte < 0xa0))
-    return U' ';
-  return static_cast<char32_t>(byte);
-}
-
 char32_t blockFor(unsigned char opacity) {
   if (opacity >= 192)
     return FULL_BLOCK;
@@ -76,10 +68,11 @@ bool TerminalScreen::Shown::operator==(const Shown &other) const {
   return plain || (background == other.background && (glyph == U' ' || color == other.color));
 }
 
-TerminalScreen::TerminalScreen(int new_grid_columns, int new_grid_rows, ColorDepth new_depth)
+TerminalScreen::TerminalScreen(int new_grid_columns, int new_grid_rows, ColorDepth new_depth,
+                               Charset new_charset)
     : grid_columns(std::max(new_grid_columns, 1)), grid_rows(std::max(new_grid_rows, 1)),
-      depth(new_depth), columns(0), rows(0), grid_view_rows(0), offset_x(0), offset_y(0),
-      full_redraw(true), cursor_x(-1), cursor_y(-1), colors_known(false) {
+      depth(new_depth), charset(new_charset), columns(0), rows(0), grid_view_rows(0), offset_x(0),
+      offset_y(0), full_redraw(true), cursor_x(-1), cursor_y(-1), colors_known(false) {
   const std::size_t cells =
       static_cast<std::size_t>(grid_columns) * static_cast<std::size_t>(grid_rows);
   block_glyphs.assign(cells, 0);
@@ -152,7 +145,7 @@ TerminalScreen::Shown TerminalScreen::targetAt(int x, int y, const std::vector<C
     cell.glyph = block_glyphs[at];
     cell.color = block_colors[at];
   } else {
-    cell.glyph = glyphOf(source.ch);
+    cell.glyph = cellCodePoint(source.ch, charset);
     cell.color = source.color;
   }
   return cell;
@@ -255,16 +248,7 @@ void TerminalScreen::appendColor(bool foreground, CellColor color) {
 }
 
 void TerminalScreen::appendGlyph(char32_t glyph) {
-  if (glyph < 0x80) {
-    out += static_cast<char>(glyph);
-  } else if (glyph < 0x800) {
-    out += static_cast<char>(0xc0 | (glyph >> 6));
-    out += static_cast<char>(0x80 | (glyph & 0x3f));
-  } else {
-    out += static_cast<char>(0xe0 | (glyph >> 12));
-    out += static_cast<char>(0x80 | ((glyph >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (glyph & 0x3f));
-  }
+  appendUtf8(out, glyph);
 }
 
 int TerminalScreen::getOffsetX() const {

@@ -23,8 +23,10 @@ enum class ColorDepth : int {
 class TerminalScreen {
 public:
   /// A screen for a grid of the given size, in the given colours; the terminal is taken
-  /// to be as large as the grid until setTerminalSize says otherwise.
-  TerminalScreen(int grid_columns, int grid_rows, ColorDepth depth);
+  /// to be as large as the grid until setTerminalSize says otherwise. The grid's bytes
+  /// are shown as the characters they stand for in the charset.
+  TerminalScreen(int grid_columns, int grid_rows, ColorDepth depth,
+                 Charset charset = Charset::LATIN1);
 
   /// The colours a terminal shows, from the values of TERM and COLORTERM (null when
   /// unset): 24-bit when COLORTERM is "truecolor" or "24bit"; 8 for the Linux console
@@ -76,6 +78,7 @@ private:
   int grid_columns;
   int grid_rows;
   ColorDepth depth;
+  Charset charset;
   int columns;
   int rows;
   /// Rows of the terminal given to the grid (one less when the hint shows).

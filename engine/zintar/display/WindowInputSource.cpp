@@ -67,8 +67,13 @@ bool sfmlButtonOf(MouseButton button, sf::Mouse::Button &sfml_button) {
   }
 }
 
-Vector pixelsToCells(int x, int y) {
-  return pixelsToSpaces(Vector(static_cast<float>(x), static_cast<float>(y)));
+// A pointer report at a window pixel; in the border around the grid it is ignored.
+void placePointer(InputReport &report, InputKind kind, int x, int y) {
+  Vector cells;
+  if (DisplayManager::getInstance().windowPixelToCells(x, y, cells)) {
+    report.kind = kind;
+    report.position = cells;
+  }
 }
 
 // The report for one SFML event.
@@ -86,15 +91,13 @@ InputReport toReport(const sf::Event &event) {
     report.source_code = event.key.code;
     break;
   case sf::Event::MouseMoved:
-    report.kind = InputKind::MOUSE_MOVE;
-    report.position = pixelsToCells(event.mouseMove.x, event.mouseMove.y);
+    placePointer(report, InputKind::MOUSE_MOVE, event.mouseMove.x, event.mouseMove.y);
     break;
   case sf::Event::MouseButtonPressed:
     // The click names the button of the event itself, so a click released
     // before this frame still reports its button.
-    report.kind = InputKind::MOUSE_CLICK;
     report.button = buttonFromSFML(event.mouseButton.button);
-    report.position = pixelsToCells(event.mouseButton.x, event.mouseButton.y);
+    placePointer(report, InputKind::MOUSE_CLICK, event.mouseButton.x, event.mouseButton.y);
     break;
   default:
     break;
@@ -114,6 +117,18 @@ bool WindowInputSource::pollInput(InputReport &report) {
   sf::Event event;
   if (p_window == nullptr || !p_window->pollEvent(event))
     return false;
+  // Pointer positions after a resize go through the new placement at once.
+  if (event.type == sf::Event::Resized)
+    DisplayManager::getInstance().fitToWindow();
+  // The full-screen toggle key is the display's, not the game's.
+  DisplayManager &display = DisplayManager::getInstance();
+  if (event.type == sf::Event::KeyPressed &&
+      display.isFullscreenToggle(keyFromSFML(event.key.code), event.key.alt, event.key.control,
+                                 event.key.shift)) {
+    display.toggleFullscreen();
+    report = InputReport();
+    return true;
+  }
   report = toReport(event);
   return true;
 }
@@ -134,7 +149,10 @@ Vector WindowInputSource::pointerPosition() const {
   if (p_window == nullptr)
     return Vector();
   const sf::Vector2i pointer = sf::Mouse::getPosition(*p_window);
-  return pixelsToCells(pointer.x, pointer.y);
+  // Through the grid's placement in the window; outside the grid it gives cells
+  // outside it.
+  const sf::Vector2f grid = p_window->mapPixelToCoords(pointer);
+  return pixelsToSpaces(Vector(grid.x, grid.y));
 }
 
 int WindowInputSource::keyFromSFML(int sfml_code) {

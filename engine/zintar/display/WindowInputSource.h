@@ -19,7 +19,8 @@ public:
   /// Asks SFML about the key; keys outside the table are never down.
   bool isKeyDown(Key key) const override;
   bool isButtonDown(MouseButton button) const override;
-  /// The pointer relative to the window, converted to cells.
+  /// The pointer relative to the window, converted to cells through the grid's
+  /// placement in the window.
   Vector pointerPosition() const override;
 
   /// The engine key an SFML key code becomes: its table value, or code + 97.

@@ -163,12 +163,22 @@ int ViewObject::draw() {
   int result = display.drawString(p, text, CENTER_JUSTIFIED, color);
   if (border) {
     const int n = static_cast<int>(text.size());
-    const std::string dashes(text.size(), '-');
-    result += display.drawString(Vector(p.getX(), p.getY() - 1), dashes, CENTER_JUSTIFIED, color);
-    result += display.drawString(Vector(p.getX(), p.getY() + 1), dashes, CENTER_JUSTIFIED, color);
     const float left_bar = p.getX() - static_cast<float>(n / 2) - 1;
-    result += display.drawCh(Vector(left_bar, p.getY()), '|', color);
-    result += display.drawCh(Vector(left_bar + static_cast<float>(n + 1), p.getY()), '|', color);
+    const float right_bar = left_bar + static_cast<float>(n + 1);
+    // In code page 437 a box of single lines with its corners; else dashes and bars.
+    const bool box = display.getCharset() == Charset::CP437;
+    const char across = box ? '\xc4' : '-', down = box ? '\xb3' : '|';
+    const std::string line(text.size(), across);
+    result += display.drawString(Vector(p.getX(), p.getY() - 1), line, CENTER_JUSTIFIED, color);
+    result += display.drawString(Vector(p.getX(), p.getY() + 1), line, CENTER_JUSTIFIED, color);
+    result += display.drawCh(Vector(left_bar, p.getY()), down, color);
+    result += display.drawCh(Vector(right_bar, p.getY()), down, color);
+    if (box) {
+      result += display.drawCh(Vector(left_bar, p.getY() - 1), '\xda', color);
+      result += display.drawCh(Vector(right_bar, p.getY() - 1), '\xbf', color);
+      result += display.drawCh(Vector(left_bar, p.getY() + 1), '\xc0', color);
+      result += display.drawCh(Vector(right_bar, p.getY() + 1), '\xd9', color);
+    }
   }
   return result;
 }
