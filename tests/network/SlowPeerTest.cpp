@@ -71,16 +71,16 @@ protected:
 
   // Sends numbered messages until some of them wait in the queue, then `extra`
   // more; every message sent is appended to sent.
-  void sendUntilQueued(std::vector<std::string> &sent, int extra) {
-    for (int number = 0; number < 10000 && nm.getQueuedBytes(0) == 0; number++) {
+  // Sends numbered messages until the engine's own queue holds at least `queued_messages`
+  // of them. The kernel's buffers may grow while this goes on and take what was queued,
+  // so the queue is what is counted, not the sends after it first filled.
+  void sendUntilQueued(std::vector<std::string> &sent, int queued_messages) {
+    const int wanted = queued_messages * 1004;
+    for (int number = 0; number < 20000 && nm.getQueuedBytes(0) < wanted; number++) {
       sent.push_back(numberedPayload(number, 1000));
       ASSERT_EQ(nm.send(0, sent.back()), 1004);
     }
-    ASSERT_GT(nm.getQueuedBytes(0), 0) << "the socket never filled";
-    for (int i = 0; i < extra; i++) {
-      sent.push_back(numberedPayload(static_cast<int>(sent.size()), 1000));
-      ASSERT_EQ(nm.send(0, sent.back()), 1004);
-    }
+    ASSERT_GE(nm.getQueuedBytes(0), wanted) << "the socket never filled";
   }
 };
 

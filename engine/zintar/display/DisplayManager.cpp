@@ -910,7 +910,9 @@ void DisplayManager::appendBackground(const Vector &pixel) {
 // would have covered it; the picture stays the same. When the glyph reaches above or
 // below the run's band where this background would show, nothing is joined.
 bool DisplayManager::joinBackground(float left, float top, float right, float bottom) {
-  if (!join_backgrounds || run_vertex == NONE)
+  // Clipping reasons about the grid's own pixel rows; in a scaled window they are not the
+  // window's, so nothing is joined there and the picture stays exact.
+  if (!join_backgrounds || run_vertex == NONE || window_scaled)
     return false;
   if (std::fabs(top - run_top) > EDGE_EPSILON || std::fabs(bottom - run_bottom) > EDGE_EPSILON ||
       std::fabs(left - run_right) > EDGE_EPSILON)
