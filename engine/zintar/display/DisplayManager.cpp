@@ -654,29 +654,36 @@ void DisplayManager::takeScreenshot() {
     return;
   const std::string path = screenshot_path;
   screenshot_path.clear();
-  sf::Texture texture;
-  if (!texture.create(p_window->getSize().x, p_window->getSize().y)) {
+  sf::Image picture;
+  if (!readWindow(picture)) {
     LogManager::getInstance().writeLog(
         "DisplayManager::saveScreenshot(): Error! No texture for the picture '%s'.", path.c_str());
     return;
   }
-  texture.update(*p_window);
-  if (!texture.copyToImage().saveToFile(path))
+  if (!picture.saveToFile(path))
     LogManager::getInstance().writeLog(
         "DisplayManager::saveScreenshot(): Error! Unable to write the picture '%s'.", path.c_str());
+}
+
+// The window's back buffer as an image; false when no texture could be made for it.
+bool DisplayManager::readWindow(sf::Image &image) const {
+  sf::Texture texture;
+  if (!texture.create(p_window->getSize().x, p_window->getSize().y))
+    return false;
+  texture.update(*p_window);
+  image = texture.copyToImage();
+  return true;
 }
 
 // For the frame log: a fingerprint of the window's pixels as they are about to be shown.
 void DisplayManager::hashWindowPixels() {
   if (p_frame_log == nullptr || !frame_log_pixels)
     return;
-  sf::Texture texture;
-  if (!texture.create(p_window->getSize().x, p_window->getSize().y)) {
+  sf::Image image;
+  if (!readWindow(image)) {
     pixels_hash = "none";
     return;
   }
-  texture.update(*p_window);
-  const sf::Image image = texture.copyToImage();
   Fingerprint hash;
   const std::uint8_t *p_pixel = image.getPixelsPtr();
   const std::size_t bytes = static_cast<std::size_t>(image.getSize().x) * image.getSize().y * 4;

@@ -205,6 +205,7 @@ private:
   void writeFrameLog();
   void takeScreenshot();
   void hashWindowPixels();
+  bool readWindow(sf::Image &image) const;
   int openTerminal();
   void closeTerminal();
   void presentInTerminal();
