@@ -1,0 +1,18 @@
+#pragma once
+
+namespace zn {
+
+/// One cell of a grid: column x, row y.
+struct GridPoint {
+  int x;
+  int y;
+};
+
+/// Same column and row.
+inline bool operator==(const GridPoint &a, const GridPoint &b) {
+  return a.x == b.x && a.y == b.y;
+}
+/// Another column or row.
+inline bool operator!=(const GridPoint &a, const GridPoint &b) { return !(a == b); }
+
+} // namespace zn
