@@ -14,8 +14,7 @@ public:
   /// A width x height grid with every cell set to fill. A negative size counts as 0.
   Grid(int width, int height, T fill = T())
       : grid_width(width > 0 ? width : 0), grid_height(height > 0 ? height : 0),
-        cells(static_cast<std::size_t>(grid_width) * static_cast<std::size_t>(grid_height),
-              fill) {}
+        cells(static_cast<std::size_t>(grid_width) * static_cast<std::size_t>(grid_height), fill) {}
 
   /// The number of columns.
   int getWidth() const { return grid_width; }

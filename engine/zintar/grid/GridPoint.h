@@ -13,6 +13,8 @@ inline bool operator==(const GridPoint &a, const GridPoint &b) {
   return a.x == b.x && a.y == b.y;
 }
 /// Another column or row.
-inline bool operator!=(const GridPoint &a, const GridPoint &b) { return !(a == b); }
+inline bool operator!=(const GridPoint &a, const GridPoint &b) {
+  return !(a == b);
+}
 
 } // namespace zn
