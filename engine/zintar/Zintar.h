@@ -58,5 +58,10 @@
 #include <zintar/effects/Splash.h>
 #include <zintar/effects/SplashZintar.h>
 
+#include <zintar/grid/Fov.h>
+#include <zintar/grid/Grid.h>
+#include <zintar/grid/GridPoint.h>
+#include <zintar/grid/Line.h>
+
 /// @namespace zn
 /// The Zintar engine: managers, game objects, events, sprites, sounds and the network.
