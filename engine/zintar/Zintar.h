@@ -49,6 +49,8 @@
 #include <zintar/resources/Sound.h>
 #include <zintar/resources/Sprite.h>
 
+#include <zintar/grid/Random.h>
+
 #include <zintar/network/EventNetwork.h>
 #include <zintar/network/NetworkManager.h>
 
