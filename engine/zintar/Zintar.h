@@ -49,6 +49,7 @@
 #include <zintar/resources/Sound.h>
 #include <zintar/resources/Sprite.h>
 
+#include <zintar/grid/MapGenerator.h>
 #include <zintar/grid/Noise.h>
 #include <zintar/grid/Random.h>
 
