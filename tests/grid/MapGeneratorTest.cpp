@@ -99,8 +99,8 @@ TEST(MapGenerator, EveryMapIsConnectedWithAFifthFloorAndAWallRim) {
     int height;
     int seeds;
   };
-  const std::vector<Size> sizes = {{80, 40, 50},  {40, 20, 30}, {20, 12, 30},
-                                   {120, 60, 10}, {13, 60, 20}, {200, 100, 3}};
+  const std::vector<Size> sizes = {{80, 40, 50}, {40, 20, 30},  {20, 12, 30}, {120, 60, 10},
+                                   {13, 60, 20}, {200, 100, 3}, {300, 300, 2}};
   for (const NamedGenerator &generator : generators()) {
     for (const Size &size : sizes) {
       for (int seed = 1; seed <= size.seeds; seed++) {

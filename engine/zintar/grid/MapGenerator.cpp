@@ -66,22 +66,24 @@ Grid<bool> openRoom(int width, int height) {
   return map;
 }
 
-// Labels each 4-connected region of floor 0, 1, 2...; wall is -1. Returns the sizes.
-std::vector<int> labelRegions(const Grid<bool> &map, Grid<int> *p_labels) {
-  std::vector<int> sizes;
+// Labels each 4-connected region of floor 0, 1, 2...; wall is -1. Returns each region's
+// cells as indices y * width + x.
+std::vector<std::vector<int>> labelRegions(const Grid<bool> &map, Grid<int> *p_labels) {
+  const int width = map.getWidth();
+  std::vector<std::vector<int>> regions;
   std::vector<GridPoint> stack;
   for (int y = 0; y < map.getHeight(); y++) {
-    for (int x = 0; x < map.getWidth(); x++) {
+    for (int x = 0; x < width; x++) {
       if (!map.get(x, y) || p_labels->get(x, y) >= 0)
         continue;
-      const int label = static_cast<int>(sizes.size());
-      sizes.push_back(0);
+      const int label = static_cast<int>(regions.size());
+      regions.emplace_back();
       stack.push_back({x, y});
       p_labels->set(x, y, label);
       while (!stack.empty()) {
         const GridPoint cell = stack.back();
         stack.pop_back();
-        sizes.back()++;
+        regions.back().push_back(cell.y * width + cell.x);
         for (int d = 0; d < 4; d++) {
           const int nx = cell.x + STEP_X[d];
           const int ny = cell.y + STEP_Y[d];
@@ -93,80 +95,70 @@ std::vector<int> labelRegions(const Grid<bool> &map, Grid<int> *p_labels) {
       }
     }
   }
-  return sizes;
+  return regions;
 }
 
-// Digs the shortest orthogonal tunnel inside the rim from region `from` to region `to`;
-// false when there is no way inside the rim.
-bool digTunnel(Grid<bool> *p_map, const Grid<int> &labels, int from, int to) {
+// Fills regions smaller than smallest_pocket (but never the largest), then joins every
+// other region to the largest. A breadth-first search grows from the joined floor through
+// the inside of the rim; the first cell it reaches of a region not yet joined gets a
+// tunnel dug back along the search to the joined floor, and the region joins the search's
+// sources. Each cell is searched once, so this takes time in proportion to the map.
+void joinRegions(Grid<bool> *p_map, int smallest_pocket) {
   const int width = p_map->getWidth();
+  Grid<int> labels(width, p_map->getHeight(), -1);
+  const std::vector<std::vector<int>> regions = labelRegions(*p_map, &labels);
+  if (regions.size() <= 1)
+    return;
+  std::size_t largest = 0;
+  for (std::size_t i = 1; i < regions.size(); i++)
+    if (regions[i].size() > regions[largest].size())
+      largest = i;
+  std::vector<bool> joined(regions.size(), false);
+  for (std::size_t i = 0; i < regions.size(); i++) {
+    if (i == largest || static_cast<int>(regions[i].size()) >= smallest_pocket)
+      continue;
+    for (int index : regions[i]) {
+      p_map->set(index % width, index / width, false);
+      labels.set(index % width, index / width, -1);
+    }
+    joined[i] = true; // nothing left to join
+  }
   Grid<int> came_from(width, p_map->getHeight(), -1);
-  std::deque<GridPoint> queue;
-  for (int y = 0; y < p_map->getHeight(); y++)
-    for (int x = 0; x < width; x++)
-      if (labels.get(x, y) == from) {
-        came_from.set(x, y, y * width + x);
-        queue.push_back({x, y});
+  Grid<bool> dug(width, p_map->getHeight(), false); // floor joined to the largest region
+  std::deque<int> queue;
+  const auto addSources = [&](std::size_t region) {
+    joined[region] = true;
+    for (int index : regions[region]) {
+      dug.set(index % width, index / width, true);
+      if (came_from.get(index % width, index / width) < 0) {
+        came_from.set(index % width, index / width, index);
+        queue.push_back(index);
       }
+    }
+  };
+  addSources(largest);
   while (!queue.empty()) {
-    const GridPoint cell = queue.front();
+    const int index = queue.front();
     queue.pop_front();
-    if (labels.get(cell.x, cell.y) == to) {
-      // Walk back to the starting region, digging.
-      GridPoint at = cell;
-      while (labels.get(at.x, at.y) != from) {
-        p_map->set(at.x, at.y, true);
-        const int previous = came_from.get(at.x, at.y);
-        at = {previous % width, previous / width};
+    const int x = index % width;
+    const int y = index / width;
+    const int label = labels.get(x, y);
+    if (label >= 0 && !joined[static_cast<std::size_t>(label)]) {
+      for (int at = came_from.get(x, y); !dug.get(at % width, at / width);
+           at = came_from.get(at % width, at / width)) {
+        p_map->set(at % width, at / width, true);
+        dug.set(at % width, at / width, true);
       }
-      return true;
+      addSources(static_cast<std::size_t>(label));
     }
     for (int d = 0; d < 4; d++) {
-      const int nx = cell.x + STEP_X[d];
-      const int ny = cell.y + STEP_Y[d];
+      const int nx = x + STEP_X[d];
+      const int ny = y + STEP_Y[d];
       if (insideRim(*p_map, nx, ny) && came_from.get(nx, ny) < 0) {
-        came_from.set(nx, ny, cell.y * width + cell.x);
-        queue.push_back({nx, ny});
+        came_from.set(nx, ny, index);
+        queue.push_back(ny * width + nx);
       }
     }
-  }
-  return false;
-}
-
-void fillRegion(Grid<bool> *p_map, const Grid<int> &labels, int label) {
-  for (int y = 0; y < p_map->getHeight(); y++)
-    for (int x = 0; x < p_map->getWidth(); x++)
-      if (labels.get(x, y) == label)
-        p_map->set(x, y, false);
-}
-
-// Fills pockets smaller than smallest_pocket (unless nothing else is left), then joins the
-// remaining regions to the largest one by one until the floor is one region.
-void joinRegions(Grid<bool> *p_map, int smallest_pocket) {
-  for (;;) {
-    Grid<int> labels(p_map->getWidth(), p_map->getHeight(), -1);
-    const std::vector<int> sizes = labelRegions(*p_map, &labels);
-    if (sizes.size() <= 1)
-      return;
-    int largest = 0;
-    for (std::size_t i = 1; i < sizes.size(); i++)
-      if (sizes[i] > sizes[static_cast<std::size_t>(largest)])
-        largest = static_cast<int>(i);
-    bool filled = false;
-    for (int y = 0; y < p_map->getHeight(); y++)
-      for (int x = 0; x < p_map->getWidth(); x++) {
-        const int label = labels.get(x, y);
-        if (label >= 0 && label != largest &&
-            sizes[static_cast<std::size_t>(label)] < smallest_pocket) {
-          p_map->set(x, y, false);
-          filled = true;
-        }
-      }
-    if (filled)
-      continue;
-    const int other = largest == 0 ? 1 : 0;
-    if (!digTunnel(p_map, labels, other, largest))
-      fillRegion(p_map, labels, other);
   }
 }
 
