@@ -14,6 +14,7 @@ packages=(
   clang clang-format
   doxygen
   tmux
+  libtcod-dev # test-only: the grid toolkit's tests and benchmark compare with it
 )
 
 missing=()

@@ -49,10 +49,6 @@
 #include <zintar/resources/Sound.h>
 #include <zintar/resources/Sprite.h>
 
-#include <zintar/grid/MapGenerator.h>
-#include <zintar/grid/Noise.h>
-#include <zintar/grid/Random.h>
-
 #include <zintar/network/EventNetwork.h>
 #include <zintar/network/NetworkManager.h>
 
@@ -61,6 +57,14 @@
 #include <zintar/effects/Pause.h>
 #include <zintar/effects/Splash.h>
 #include <zintar/effects/SplashZintar.h>
+
+#include <zintar/grid/Fov.h>
+#include <zintar/grid/Grid.h>
+#include <zintar/grid/GridPoint.h>
+#include <zintar/grid/Line.h>
+#include <zintar/grid/MapGenerator.h>
+#include <zintar/grid/Noise.h>
+#include <zintar/grid/Random.h>
 
 /// @namespace zn
 /// The Zintar engine: managers, game objects, events, sprites, sounds and the network.
