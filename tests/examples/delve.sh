@@ -2,16 +2,22 @@
 # Checks examples/delve beyond the smoke test:
 #   golden     replays tests/examples/delve/game.rec in the memory backend and compares the
 #              frames golden/manifest.txt names with golden/frame-<N>.txt
+#   golden_window  the same replay in a window (under Xvfb): the same golden frames
 #   regenerate writes those golden grids anew from the replay (after an intended change;
 #              review with git diff and commit)
 #   seed       --seed N gives the same dungeon every time and another N another dungeon;
 #              a bad seed is refused
 #   terminal   plays a few turns in a real terminal (tmux) with the terminal backend
-# Usage: delve.sh golden|regenerate|seed|terminal PROGRAM
+# Usage: delve.sh golden|golden_window|regenerate|seed|terminal PROGRAM
 set -euo pipefail
 mode="$1" program="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
 here="$(cd "$(dirname "$0")" && pwd)/delve"
 rows=24
+
+# A window needs a display: start a virtual one when none is there.
+if [ "$mode" = golden_window ] && [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
+fi
 
 dir="$(mktemp -d)"
 tmux_socket="$dir/tmux"
@@ -43,13 +49,15 @@ frame_rows() {
 }
 
 replay() {
+  local backend=memory
+  [ "$mode" = golden_window ] && backend=window
   cp "$here/game.rec" "$dir/game.rec"
-  run "display_backend:memory,replay_input:game.rec,frame_log:frames.txt,frame_log_text:true,"
+  run "display_backend:$backend,replay_input:game.rec,frame_log:frames.txt,frame_log_text:true,"
   grep -q 'quit on depth' "$dir/delve.log" || fail "the recorded game did not end with Q"
 }
 
 case "$mode" in
-golden | regenerate)
+golden | golden_window | regenerate)
   replay
   failed=0
   [ "$mode" = regenerate ] && : >"$here/golden/hashes.txt"
@@ -129,7 +137,7 @@ terminal)
   if grep -n 'Error!' "$dir/delve.log" >&2; then fail "errors in the log"; fi
   ;;
 *)
-  echo "usage: delve.sh golden|regenerate|seed|terminal PROGRAM" >&2
+  echo "usage: delve.sh golden|golden_window|regenerate|seed|terminal PROGRAM" >&2
   exit 2
   ;;
 esac
