@@ -58,6 +58,7 @@
 #include <zintar/effects/Splash.h>
 #include <zintar/effects/SplashZintar.h>
 
+#include <zintar/grid/AStar.h>
 #include <zintar/grid/DijkstraMap.h>
 #include <zintar/grid/Fov.h>
 #include <zintar/grid/Grid.h>

@@ -40,6 +40,7 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/effects/Splash.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/SplashPart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/SplashZintar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/grid/AStar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/grid/DijkstraMap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/grid/Fov.cpp
   ${CMAKE_CURRENT_LIST_DIR}/grid/Line.cpp

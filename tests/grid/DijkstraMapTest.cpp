@@ -103,6 +103,88 @@ TEST(DijkstraMap, SeveralGoalsGiveTheLeastOfTheirSingleMaps) {
   EXPECT_GT(reachable, 3) << "the fixture must reach beyond the goals";
 }
 
+// The same walks found by plain repeated relaxation (Bellman-Ford), slow but obviously
+// right, over cost ranges narrow and very wide, with and without corner cutting.
+std::vector<double> bellmanFord(const zn::Grid<float> &cost, float diagonal, bool cutting,
+                                const std::vector<zn::GridPoint> &goals) {
+  const int width = cost.getWidth();
+  const int height = cost.getHeight();
+  const double none = std::numeric_limits<double>::infinity();
+  std::vector<double> distance(static_cast<std::size_t>(width * height), none);
+  for (const zn::GridPoint &goal : goals) {
+    distance[static_cast<std::size_t>(goal.y * width + goal.x)] = 0.0;
+  }
+  const auto open = [&](int x, int y) { return cost.get(x, y) > 0.0f; };
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const double here = distance[static_cast<std::size_t>(y * width + x)];
+        for (int dy = -1; dy <= 1 && here < none; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            const bool diagonal_step = dx != 0 && dy != 0;
+            if ((dx == 0 && dy == 0) || !open(x + dx, y + dy) ||
+                (diagonal_step &&
+                 (diagonal <= 0.0f || (!cutting && !(open(x + dx, y) && open(x, y + dy)))))) {
+              continue;
+            }
+            const double step = cost.get(x + dx, y + dy) * (diagonal_step ? diagonal : 1.0f);
+            double &there = distance[static_cast<std::size_t>((y + dy) * width + x + dx)];
+            if (here + step < there - 1e-12) {
+              there = here + step;
+              changed = true;
+            }
+          }
+        }
+      }
+    }
+  }
+  return distance;
+}
+
+TEST(DijkstraMap, MatchesRepeatedRelaxationOverNarrowAndWideCostRanges) {
+  std::mt19937 random(34);
+  struct Case {
+    float low;
+    float high;
+    float diagonal;
+    bool cutting;
+  };
+  const Case cases[] = {{1.0f, 1.0f, 1.41f, true},    {0.5f, 4.0f, 1.41f, false},
+                        {0.5f, 4.0f, 0.0f, true},     {0.2f, 3.0f, 0.7f, true},
+                        {0.001f, 50.0f, 1.41f, true}, {0.001f, 50.0f, 2.5f, false}};
+  for (const Case &c : cases) {
+    zn::Grid<bool> floor = randomTransparency(random, 18, 12, 0.25);
+    std::uniform_real_distribution<float> cell_cost(c.low, c.high);
+    zn::Grid<float> cost(18, 12, 0.0f);
+    for (int y = 0; y < 12; ++y) {
+      for (int x = 0; x < 18; ++x) {
+        cost.set(x, y, floor.get(x, y) ? cell_cost(random) : 0.0f);
+      }
+    }
+    const std::vector<zn::GridPoint> goals = {randomFloorCell(random, floor),
+                                              randomFloorCell(random, floor)};
+    for (const zn::GridPoint &goal : goals) {
+      cost.set(goal.x, goal.y, c.high);
+    }
+    zn::DijkstraMap map(cost, c.diagonal);
+    map.setCornerCutting(c.cutting);
+    map.compute(goals);
+    const std::vector<double> expected = bellmanFord(cost, c.diagonal, c.cutting, goals);
+    for (int y = 0; y < 12; ++y) {
+      for (int x = 0; x < 18; ++x) {
+        const double want = expected[static_cast<std::size_t>(y * 18 + x)];
+        ASSERT_EQ(map.isReachable(x, y), std::isfinite(want))
+            << "costs " << c.low << "-" << c.high << " cell " << x << "," << y;
+        if (std::isfinite(want)) {
+          ASSERT_NEAR(map.getDistance(x, y), want, 1e-3 * (1.0 + want))
+              << "costs " << c.low << "-" << c.high << " cell " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 // Walking downhill from any cell reaches a goal through ever lower values; where every
 // step costs the same the walk is a shortest one, its steps adding up to the distance.
 TEST(DijkstraMap, PathDownhillEndsAtAGoal) {

@@ -57,13 +57,25 @@ private:
   bool isOpen(int x, int y) const;
   bool canStep(int x, int y, int dx, int dy) const;
   void relax(std::vector<int> &&seeds);
+  bool relaxInBuckets(const std::vector<int> &seeds);
+  void findMoves();
+  void pushOrLower(int cell);
+  int popLowest();
 
   int map_width;
   int map_height;
   std::vector<float> cell_cost;
   float diagonal_step;
   bool corner_cutting = true;
-  std::vector<double> value; // +infinity where unreachable
+  std::vector<double> value;        // +infinity where unreachable
+  std::vector<unsigned char> moves; // per cell, a bit per allowed direction
+  bool moves_stale = true;
+  float lowest_cost = 0.0f; // the cheapest and dearest open cell costs
+  float highest_cost = 0.0f;
+  std::vector<std::vector<int>> buckets; // open cells by value band, reused between searches
+  std::vector<unsigned char> settled;
+  std::vector<int> heap;          // open cells, a binary heap on value
+  std::vector<int> heap_position; // each cell's place in heap, -1 when not in it
 };
 
 } // namespace zn
