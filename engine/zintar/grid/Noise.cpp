@@ -9,19 +9,19 @@ namespace zn {
 namespace {
 
 // Directions to the midpoints of a cube's 12 edges (2-D and 3-D gradients).
-constexpr int GRADIENTS_3[12][3] = {{1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0},
-                                    {1, 0, 1}, {-1, 0, 1}, {1, 0, -1}, {-1, 0, -1},
-                                    {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1}};
+constexpr double GRADIENTS_3[12][3] = {{1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0},
+                                       {1, 0, 1}, {-1, 0, 1}, {1, 0, -1}, {-1, 0, -1},
+                                       {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1}};
 
 // Directions to the midpoints of a tesseract's 32 edges (4-D gradients).
-constexpr int GRADIENTS_4[32][4] = {{0, 1, 1, 1},  {0, 1, 1, -1},  {0, 1, -1, 1},  {0, 1, -1, -1},
-                                    {0, -1, 1, 1}, {0, -1, 1, -1}, {0, -1, -1, 1}, {0, -1, -1, -1},
-                                    {1, 0, 1, 1},  {1, 0, 1, -1},  {1, 0, -1, 1},  {1, 0, -1, -1},
-                                    {-1, 0, 1, 1}, {-1, 0, 1, -1}, {-1, 0, -1, 1}, {-1, 0, -1, -1},
-                                    {1, 1, 0, 1},  {1, 1, 0, -1},  {1, -1, 0, 1},  {1, -1, 0, -1},
-                                    {-1, 1, 0, 1}, {-1, 1, 0, -1}, {-1, -1, 0, 1}, {-1, -1, 0, -1},
-                                    {1, 1, 1, 0},  {1, 1, -1, 0},  {1, -1, 1, 0},  {1, -1, -1, 0},
-                                    {-1, 1, 1, 0}, {-1, 1, -1, 0}, {-1, -1, 1, 0}, {-1, -1, -1, 0}};
+constexpr double GRADIENTS_4[32][4] = {
+    {0, 1, 1, 1},    {0, 1, 1, -1},  {0, 1, -1, 1},   {0, 1, -1, -1},  {0, -1, 1, 1},
+    {0, -1, 1, -1},  {0, -1, -1, 1}, {0, -1, -1, -1}, {1, 0, 1, 1},    {1, 0, 1, -1},
+    {1, 0, -1, 1},   {1, 0, -1, -1}, {-1, 0, 1, 1},   {-1, 0, 1, -1},  {-1, 0, -1, 1},
+    {-1, 0, -1, -1}, {1, 1, 0, 1},   {1, 1, 0, -1},   {1, -1, 0, 1},   {1, -1, 0, -1},
+    {-1, 1, 0, 1},   {-1, 1, 0, -1}, {-1, -1, 0, 1},  {-1, -1, 0, -1}, {1, 1, 1, 0},
+    {1, 1, -1, 0},   {1, -1, 1, 0},  {1, -1, -1, 0},  {-1, 1, 1, 0},   {-1, 1, -1, 0},
+    {-1, -1, 1, 0},  {-1, -1, -1, 0}};
 
 // Factors that scale each dimension's sum of corner contributions to about [-1, 1].
 constexpr double SCALE_1 = 0.395;
@@ -33,14 +33,16 @@ constexpr double SCALE_4 = 27.0;
 // lattice index; they are folded into a range where both are exact. Infinities and NaN
 // count as 0 so that every input gives a value in range.
 double tame(double coordinate) {
-  if (!std::isfinite(coordinate))
-    return 0.0;
   constexpr double FOLD = 1048576.0; // 2^20
-  return std::fabs(coordinate) < FOLD ? coordinate : std::fmod(coordinate, FOLD);
+  if (std::fabs(coordinate) < FOLD)  // false for NaN too
+    return coordinate;
+  return std::isfinite(coordinate) ? std::fmod(coordinate, FOLD) : 0.0;
 }
 
+// Coordinates are tamed to well inside int's range first, so the cast cannot overflow.
 int floorToInt(double value) {
-  return static_cast<int>(std::floor(value));
+  const int truncated = static_cast<int>(value);
+  return value < truncated ? truncated - 1 : truncated;
 }
 
 double clampUnit(double value) {
@@ -53,6 +55,13 @@ double falloff(double reach) {
     return 0.0;
   reach *= reach;
   return reach * reach;
+}
+
+// One corner's share of the 2-D noise: its weight times its gradient's slope towards the
+// point.
+double corner2(int gradient, double dx, double dy) {
+  return falloff(0.5 - dx * dx - dy * dy) *
+         (GRADIENTS_3[gradient][0] * dx + GRADIENTS_3[gradient][1] * dy);
 }
 
 } // namespace
@@ -89,8 +98,8 @@ double Noise::get(double x) const {
 double Noise::get(double x, double y) const {
   x = tame(x);
   y = tame(y);
-  const double skew = 0.5 * (std::sqrt(3.0) - 1.0);
-  const double unskew = (3.0 - std::sqrt(3.0)) / 6.0;
+  constexpr double skew = 0.36602540378443864676;   // (sqrt(3) - 1) / 2
+  constexpr double unskew = 0.21132486540518711775; // (3 - sqrt(3)) / 6
   const double s = (x + y) * skew;
   const int i = floorToInt(x + s);
   const int j = floorToInt(y + s);
@@ -99,17 +108,13 @@ double Noise::get(double x, double y) const {
   const double y0 = y - (j - t);
   const int i1 = x0 > y0 ? 1 : 0;
   const int j1 = 1 - i1;
-  const double corners[3][2] = {{x0, y0},
-                                {x0 - i1 + unskew, y0 - j1 + unskew},
-                                {x0 - 1.0 + 2.0 * unskew, y0 - 1.0 + 2.0 * unskew}};
-  const int steps[3][2] = {{0, 0}, {i1, j1}, {1, 1}};
-  double total = 0.0;
-  for (int c = 0; c < 3; c++) {
-    const double cx = corners[c][0];
-    const double cy = corners[c][1];
-    const int g = hash(i + steps[c][0] + hash(j + steps[c][1])) % 12;
-    total += falloff(0.5 - cx * cx - cy * cy) * (GRADIENTS_3[g][0] * cx + GRADIENTS_3[g][1] * cy);
-  }
+  const double x1 = x0 - i1 + unskew;
+  const double y1 = y0 - j1 + unskew;
+  const double x2 = x0 - 1.0 + 2.0 * unskew;
+  const double y2 = y0 - 1.0 + 2.0 * unskew;
+  const double total = corner2(hash(i + hash(j)) % 12, x0, y0) +
+                       corner2(hash(i + i1 + hash(j + j1)) % 12, x1, y1) +
+                       corner2(hash(i + 1 + hash(j + 1)) % 12, x2, y2);
   return clampUnit(SCALE_2 * total);
 }
 
@@ -119,8 +124,8 @@ double Noise::get(double x, double y, double z) const {
   x = tame(x);
   y = tame(y);
   z = tame(z);
-  const double skew = 1.0 / 3.0;
-  const double unskew = 1.0 / 6.0;
+  constexpr double skew = 1.0 / 3.0;
+  constexpr double unskew = 1.0 / 6.0;
   const double s = (x + y + z) * skew;
   const int cell[3] = {floorToInt(x + s), floorToInt(y + s), floorToInt(z + s)};
   const double t = (cell[0] + cell[1] + cell[2]) * unskew;
@@ -148,8 +153,8 @@ double Noise::get(double x, double y, double z) const {
 // 4-D: as 3-D, with 24 simplices in the skewed hypercube and five corners each.
 double Noise::get(double x, double y, double z, double w) const {
   const double point[4] = {tame(x), tame(y), tame(z), tame(w)};
-  const double skew = (std::sqrt(5.0) - 1.0) / 4.0;
-  const double unskew = (5.0 - std::sqrt(5.0)) / 20.0;
+  constexpr double skew = 0.30901699437494742410;   // (sqrt(5) - 1) / 4
+  constexpr double unskew = 0.13819660112501051518; // (5 - sqrt(5)) / 20
   const double s = (point[0] + point[1] + point[2] + point[3]) * skew;
   int cell[4];
   for (int a = 0; a < 4; a++)
