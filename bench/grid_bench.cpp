@@ -10,6 +10,9 @@
 #include <zintar/grid/Fov.h>
 #include <zintar/grid/Grid.h>
 #include <zintar/grid/Line.h>
+#include <zintar/grid/MapGenerator.h>
+#include <zintar/grid/Noise.h>
+#include <zintar/grid/Random.h>
 
 #include <algorithm>
 #include <chrono>
@@ -200,6 +203,94 @@ int main(int argc, char **argv) {
           }
         });
     report("100,000 lines", timing);
+  }
+  {
+    // 1,000,000 whole numbers from 1 to 100; libtcod with its default generator (CMWC).
+    zn::Random ours_random(7);
+    TCOD_random_t tcod_random = TCOD_random_new_from_seed(TCOD_RNG_CMWC, 7);
+    const Timing timing = bestOfTurns(
+        rounds,
+        [&] {
+          long long sum = 0;
+          for (int i = 0; i < 1000000; i++)
+            sum += ours_random.getInt(1, 100);
+          sink = sink + sum;
+        },
+        [&] {
+          long long sum = 0;
+          for (int i = 0; i < 1000000; i++)
+            sum += TCOD_random_get_int(tcod_random, 1, 100);
+          sink = sink + sum;
+        });
+    report("1,000,000 random ints", timing);
+    TCOD_random_delete(tcod_random);
+  }
+
+  {
+    // 2-D simplex noise over the map, plain and with 6 octaves of fbm and turbulence.
+    const zn::Noise ours_noise(7);
+    TCOD_random_t noise_random = TCOD_random_new_from_seed(TCOD_RNG_CMWC, 7);
+    TCOD_Noise *tcod_noise = TCOD_noise_new(2, 0.5f, 2.0f, noise_random);
+    enum Layers { PLAIN, FBM, TURBULENCE };
+    const char *names[] = {"simplex 2-D 200x200", "fbm 2-D 200x200, 6 octaves",
+                           "turbulence 2-D 200x200, 6 octaves"};
+    for (int layers : {PLAIN, FBM, TURBULENCE}) {
+      const Timing timing = bestOfTurns(
+          rounds,
+          [&] {
+            double sum = 0;
+            for (int y = 0; y < SIZE; y++)
+              for (int x = 0; x < SIZE; x++) {
+                const double px = x * 0.05;
+                const double py = y * 0.05;
+                sum += layers == PLAIN ? ours_noise.get(px, py)
+                       : layers == FBM ? ours_noise.fbm({px, py}, 6)
+                                       : ours_noise.turbulence({px, py}, 6);
+              }
+            sink = sink + static_cast<long long>(sum);
+          },
+          [&] {
+            double sum = 0;
+            for (int y = 0; y < SIZE; y++)
+              for (int x = 0; x < SIZE; x++) {
+                const float point[2] = {x * 0.05f, y * 0.05f};
+                sum +=
+                    layers == PLAIN ? TCOD_noise_get_ex(tcod_noise, point, TCOD_NOISE_SIMPLEX)
+                    : layers == FBM
+                        ? TCOD_noise_get_fbm_ex(tcod_noise, point, 6.0f, TCOD_NOISE_SIMPLEX)
+                        : TCOD_noise_get_turbulence_ex(tcod_noise, point, 6.0f, TCOD_NOISE_SIMPLEX);
+              }
+            sink = sink + static_cast<long long>(sum);
+          });
+      report(names[layers], timing);
+    }
+    TCOD_noise_delete(tcod_noise);
+    TCOD_random_delete(noise_random);
+  }
+
+  {
+    // The map generators have no libtcod counterpart: their own times only.
+    std::printf("%-34s %10s\n", "map generator (no libtcod side)", "ours ms");
+    const struct {
+      const char *name;
+      zn::Grid<bool> (*generate)(int, int, zn::Random &);
+    } generators[] = {{"caves", zn::generateCaves},
+                      {"rooms", zn::generateRooms},
+                      {"drunkard's walk", zn::generateDrunkardWalk}};
+    for (const auto &generator : generators) {
+      for (int size : {80, SIZE}) {
+        double best = 1e300;
+        for (int i = 0; i < rounds; ++i) {
+          zn::Random random(static_cast<std::uint64_t>(i + 1));
+          best = std::min(best, millisecondsOf([&] {
+                            sink = sink + generator.generate(size, size / 2, random).getWidth();
+                          }));
+        }
+        char name[64];
+        std::snprintf(name, sizeof name, "%s %dx%d", generator.name, size, size / 2);
+        std::printf("%-34s %10.3f\n", name, best);
+      }
+    }
   }
   TCOD_map_delete(tcod_map);
   return 0;

@@ -64,6 +64,9 @@
 #include <zintar/grid/Grid.h>
 #include <zintar/grid/GridPoint.h>
 #include <zintar/grid/Line.h>
+#include <zintar/grid/MapGenerator.h>
+#include <zintar/grid/Noise.h>
+#include <zintar/grid/Random.h>
 
 /// @namespace zn
 /// The Zintar engine: managers, game objects, events, sprites, sounds and the network.

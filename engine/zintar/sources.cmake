@@ -44,6 +44,9 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/grid/DijkstraMap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/grid/Fov.cpp
   ${CMAKE_CURRENT_LIST_DIR}/grid/Line.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/grid/MapGenerator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/grid/Noise.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/grid/Random.cpp
   ${CMAKE_CURRENT_LIST_DIR}/network/EventNetwork.cpp
   ${CMAKE_CURRENT_LIST_DIR}/network/NetworkManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/objects/Animation.cpp

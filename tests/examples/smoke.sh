@@ -3,7 +3,7 @@
 # headless, with audio through OpenAL's null driver, from the folder the build put it in.
 # Fails when the program fails or hangs, when its log has any "Error!", or any "Warning!"
 # other than those the machine itself can cause (listed below). Expects in the log what the
-# example should have done (a catch in chase, the messages in net).
+# example should have done (a catch in chase, the messages in net, the first floor in delve).
 # Usage: smoke.sh window|headless FRAMES PROGRAM
 set -euo pipefail
 mode="$1" frames="$2" program="$3"
@@ -85,6 +85,7 @@ net)
   run "$name.log" || fail "exit status $?"
   check_log "$name.log"
   if [ "$name" = chase ]; then expect chase.log "chase: caught at"; fi
+  if [ "$name" = delve ]; then expect delve.log "delve: Depth 1: the caves"; fi
   ;;
 esac
 echo "smoke $name ($mode): ok"
