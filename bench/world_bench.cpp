@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -247,7 +248,15 @@ void timeDeletions(int largest) {
   }
 }
 
-// Median update time of a world of movers at one per 30 cells.
+// CPU time of this process in ms: on a busy machine a long frame is shared with other
+// processes, and its wall time would grow with the load, not with the world.
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
+
+// Median update time (CPU) of a world of movers at one per 30 cells.
 double growthFrame(int movers, int frames) {
   zn::WorldManager &world = zn::WorldManager::getInstance();
   world.startUp();
@@ -256,16 +265,16 @@ double growthFrame(int movers, int frames) {
     world.update();
   std::vector<double> times;
   for (int f = 0; f < frames; f++) {
-    const double t0 = nowMs();
+    const double t0 = cpuMs();
     world.update();
-    times.push_back(nowMs() - t0);
+    times.push_back(cpuMs() - t0);
   }
   world.shutDown();
   return median(times);
 }
 
 void timeGrowth() {
-  std::printf("World update, movers at one per 30 cells (half HARD, half SOFT), median:\n");
+  std::printf("World update, movers at one per 30 cells (half HARD, half SOFT), median CPU:\n");
   const int sizes[] = {1000, 10000, 100000};
   const int frames[] = {200, 60, 20};
   double at[3];
