@@ -361,7 +361,10 @@ int main(int argc, char *argv[]) {
   mover.setLabel("mover");
   mover.addFrame(zn::Frame(1, 1, "o"));
   if (mode == "growth" || mode == "draw") {
-    if (mode == "growth")
+    if (mode == "growth" && argc > 2) // one size alone, for a profiler
+      std::printf("%d movers: %.3f ms a frame\n", std::atoi(argv[2]),
+                  growthFrame(std::atoi(argv[2]), 10));
+    else if (mode == "growth")
       timeGrowth();
     else
       timeDrawing(&mover);
