@@ -7,7 +7,9 @@
 //
 // The game runs in this process, in the memory backend, from the recording:
 //   cd run && ../build/alloc_bench [recording, default
-//   ../tests/game/replays/rooms-coin-last-life.rec]
+//   ../tests/game/replays/rooms-coin-last-life.rec] [frames of steady play, default 10000]
+// The recording is played as many times as it takes to count that many frames, each
+// play in a fresh child process.
 
 #include <zintar/core/EventStep.h>
 #include <zintar/core/GameManager.h>
@@ -28,6 +30,7 @@
 #include <pthread.h>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -182,22 +185,17 @@ std::string owner(const Stack &stack, const Names &names) {
 
 } // namespace
 
-int main(int argc, char **argv) {
-  const std::string recording =
-      argc > 1 ? argv[1] : "../tests/game/replays/rooms-coin-last-life.rec";
-  if (access("zn-config.txt", R_OK) != 0 || access(recording.c_str(), R_OK) != 0) {
-    std::fprintf(stderr, "usage: cd run && alloc_bench [recording]\n");
-    return 2;
-  }
-  std::ifstream settings("zn-config.txt");
-  std::ostringstream text;
-  text << settings.rdbuf();
-  const std::string config = "/tmp/zn-alloc-bench-" + std::to_string(getpid()) + ".txt";
-  std::ofstream(config) << "display_backend:memory,replay_input:" << recording
-                        << ",logfile:/tmp/zn-alloc-bench.log," << text.str();
-  setenv("ZINTAR_CONFIG", config.c_str(), 1);
-  p_stacks = static_cast<Stack *>(std::calloc(MOST_STACKS, sizeof(Stack)));
+// What one play of the recording counted.
+struct Play {
+  std::size_t steady = 0, warm_up = 0, quiet_frames = 0;
+  long long steady_allocations = 0;
+  std::map<std::string, long long> engine_sites, game_sites;
+};
 
+// Plays the recording once in this process and writes what it counted to `out`: a line
+// "frames <steady> <warm-up> <quiet> <allocations>", then one "E <count> <site>" or
+// "G <count> <site>" line per call site of the engine or the game. 0, or 1 on failure.
+int playOnce(FILE *out) {
   zn::GameManager &game = zn::GameManager::getInstance();
   if (game.startUp() != 0) {
     std::fprintf(stderr, "alloc_bench: the game did not start: %s\n",
@@ -220,41 +218,116 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "alloc_bench: the replay ended before steady play\n");
     return 1;
   }
-  const std::size_t steady = frames.size() - 1 - warm_up;
-  const long long steady_allocations = frames.back() - frames[warm_up];
   std::size_t quiet_frames = 0;
   for (std::size_t i = warm_up + 1; i < frames.size(); i++)
     quiet_frames += frames[i] == frames[i - 1];
+  std::fprintf(out, "frames %zu %zu %zu %lld\n", frames.size() - 1 - warm_up, warm_up, quiet_frames,
+               frames.back() - frames[warm_up]);
 
   Names names;
   for (std::size_t i = 0; i < stacks_kept; i++)
     for (int f = 1; f < p_stacks[i].depth; f++)
       names.add(p_stacks[i].frames[f]);
   names.resolveRest();
-  std::map<std::string, long long> engine_sites, game_sites;
-  long long engine = 0, other = 0;
-  for (std::size_t i = 0; i < stacks_kept; i++) {
-    const std::string site = owner(p_stacks[i], names);
-    if (site.rfind("zn::", 0) == 0) {
-      engine++;
-      engine_sites[site]++;
-    } else {
-      other++;
-      game_sites[site]++;
+  std::map<std::string, long long> sites;
+  for (std::size_t i = 0; i < stacks_kept; i++)
+    sites[owner(p_stacks[i], names)]++;
+  for (const auto &site : sites)
+    std::fprintf(out, "%c %lld %s\n", site.first.rfind("zn::", 0) == 0 ? 'E' : 'G', site.second,
+                 site.first.c_str());
+  game.shutDown();
+  return 0;
+}
+
+// Plays once in a child process (the game keeps state between plays that a second
+// start-up in one process would trip over) and adds what it counted to `total`.
+bool playInChild(Play &total) {
+  int ends[2];
+  if (pipe(ends) != 0)
+    return false;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    FILE *p_out = fdopen(ends[1], "w");
+    const int result = p_out != nullptr ? playOnce(p_out) : 1;
+    if (p_out != nullptr)
+      std::fclose(p_out);
+    _exit(result);
+  }
+  close(ends[1]);
+  FILE *p_in = fdopen(ends[0], "r");
+  char line[4096];
+  bool counted = false;
+  while (p_in != nullptr && std::fgets(line, sizeof(line), p_in) != nullptr) {
+    std::size_t steady = 0, warm_up = 0, quiet = 0;
+    long long allocations = 0, count = 0;
+    char kind = 0;
+    int used = 0;
+    if (std::sscanf(line, "frames %zu %zu %zu %lld", &steady, &warm_up, &quiet, &allocations) ==
+        4) {
+      total.steady += steady;
+      total.warm_up = warm_up;
+      total.quiet_frames += quiet;
+      total.steady_allocations += allocations;
+      counted = true;
+    } else if (std::sscanf(line, "%c %lld %n", &kind, &count, &used) >= 2 && used > 0) {
+      const std::string site(line + used, std::strcspn(line + used, "\n"));
+      (kind == 'E' ? total.engine_sites : total.game_sites)[site] += count;
     }
   }
-  game.shutDown();
+  if (p_in != nullptr)
+    std::fclose(p_in);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return counted && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int main(int argc, char **argv) {
+  const std::string recording =
+      argc > 1 ? argv[1] : "../tests/game/replays/rooms-coin-last-life.rec";
+  const std::size_t wanted_frames =
+      argc > 2 ? static_cast<std::size_t>(std::atol(argv[2])) : std::size_t{10000};
+  if (access("zn-config.txt", R_OK) != 0 || access(recording.c_str(), R_OK) != 0) {
+    std::fprintf(stderr, "usage: cd run && alloc_bench [recording] [frames]\n");
+    return 2;
+  }
+  std::ifstream settings("zn-config.txt");
+  std::ostringstream text;
+  text << settings.rdbuf();
+  const std::string config = "/tmp/zn-alloc-bench-" + std::to_string(getpid()) + ".txt";
+  std::ofstream(config) << "display_backend:memory,replay_input:" << recording
+                        << ",logfile:/tmp/zn-alloc-bench.log," << text.str();
+  setenv("ZINTAR_CONFIG", config.c_str(), 1);
+  p_stacks = static_cast<Stack *>(std::calloc(MOST_STACKS, sizeof(Stack)));
+
+  Play total;
+  int plays = 0;
+  for (; total.steady < wanted_frames; plays++) {
+    if (!playInChild(total)) {
+      std::fprintf(stderr, "alloc_bench: play %d of the recording failed\n", plays + 1);
+      std::remove(config.c_str());
+      return 1;
+    }
+  }
   std::remove(config.c_str());
 
-  std::printf("alloc_bench: %s, %zu frames of steady play after %zu frames of start\n",
-              recording.c_str(), steady, warm_up);
+  long long engine = 0, other = 0;
+  for (const auto &site : total.engine_sites)
+    engine += site.second;
+  for (const auto &site : total.game_sites)
+    other += site.second;
+  const double steady = static_cast<double>(total.steady);
+  std::printf("alloc_bench: %s played %d times: %zu frames of steady play (each play after %zu "
+              "frames of start)\n",
+              recording.c_str(), plays, total.steady, total.warm_up);
   std::printf("  allocations:   %8.2f per frame (%lld in all)\n",
-              static_cast<double>(steady_allocations) / steady, steady_allocations);
+              static_cast<double>(total.steady_allocations) / steady, total.steady_allocations);
   std::printf("  engine's:      %8.2f per frame (%lld)\n", static_cast<double>(engine) / steady,
               engine);
   std::printf("  game's:        %8.2f per frame (%lld)\n", static_cast<double>(other) / steady,
               other);
-  std::printf("  frames without any allocation: %zu of %zu\n", quiet_frames, steady);
+  std::printf("  frames without any allocation: %zu of %zu\n", total.quiet_frames, total.steady);
   auto top = [](const char *title, const std::map<std::string, long long> &sites) {
     std::vector<std::pair<long long, std::string>> sorted;
     for (const auto &site : sites)
@@ -264,7 +337,7 @@ int main(int argc, char **argv) {
     for (std::size_t i = 0; i < sorted.size() && i < 6; i++)
       std::printf("    %8lld  %.110s\n", sorted[i].first, sorted[i].second.c_str());
   };
-  top("where the engine allocates:", engine_sites);
-  top("where the game allocates:", game_sites);
+  top("where the engine allocates:", total.engine_sites);
+  top("where the game allocates:", total.game_sites);
   return 0;
 }

@@ -11,17 +11,25 @@
 // Run it where "zn-font.ttf" is (build/testrun or run/), for example:
 //   cd build/testrun && xvfb-run -a -s "-screen 0 1280x1024x24" ../world_bench
 // Without a display it times the update only.
+//
+// Two further modes time the world alone:
+//   world_bench growth   the update of 1,000, 10,000 and 100,000 movers at one mover per
+//                        30 cells, and how much it grows from size to size (linear: 10x)
+//   world_bench draw     drawing in the memory backend: 200 objects in view alone, and
+//                        the same 200 among 100,000 (the rest out of view)
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "support/ScanCollisions.h"
+#include <zintar/core/Config.h>
 #include <zintar/core/Event.h>
 #include <zintar/core/EventOut.h>
 #include <zintar/core/LogManager.h>
@@ -73,8 +81,8 @@ double nowMs() {
   return static_cast<double>(zn::platform::nowMicroseconds()) / 1000.0;
 }
 
-void fillWorld(int movers, zn::Sprite *p_sprite) {
-  const float width = std::sqrt(movers * CELLS_PER_MOVER * 2.0f);
+void fillWorld(int movers, zn::Sprite *p_sprite, float cells_per_mover = CELLS_PER_MOVER) {
+  const float width = std::sqrt(movers * cells_per_mover * 2.0f);
   const float height = width / 2.0f;
   zn::WorldManager &world = zn::WorldManager::getInstance();
   world.setBoundary(zn::Box(zn::Vector(0, 0), width, height));
@@ -240,21 +248,134 @@ void timeDeletions(int largest) {
   }
 }
 
+// CPU time of this process in ms: on a busy machine a long frame is shared with other
+// processes, and its wall time would grow with the load, not with the world.
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
+
+// Median update time (CPU) of a world of movers at one per 30 cells.
+double growthFrame(int movers, int frames) {
+  zn::WorldManager &world = zn::WorldManager::getInstance();
+  world.startUp();
+  fillWorld(movers, nullptr, 30.0f);
+  for (int f = 0; f < WARM_UP_FRAMES; f++)
+    world.update();
+  std::vector<double> times;
+  for (int f = 0; f < frames; f++) {
+    const double t0 = cpuMs();
+    world.update();
+    times.push_back(cpuMs() - t0);
+  }
+  world.shutDown();
+  return median(times);
+}
+
+void timeGrowth() {
+  std::printf("World update, movers at one per 30 cells (half HARD, half SOFT), median CPU:\n");
+  const int sizes[] = {1000, 10000, 100000};
+  const int frames[] = {200, 60, 20};
+  double at[3];
+  for (int i = 0; i < 3; i++) {
+    at[i] = growthFrame(sizes[i], frames[i]);
+    std::printf("  %7d movers  %10.3f ms a frame  %7.3f us a mover\n", sizes[i], at[i],
+                at[i] * 1000.0 / sizes[i]);
+    std::fflush(stdout);
+  }
+  std::printf("  growth 1000 -> 10000:   %.1fx (linear: 10x)\n", at[1] / at[0]);
+  std::printf("  growth 10000 -> 100000: %.1fx (linear: 10x)\n", at[2] / at[1]);
+}
+
+// Median time of drawing a frame (the world's draw and the swap) of a world holding
+// `shown` objects in view and `hidden` objects out of it.
+double drawFrame(int shown, int hidden, zn::Sprite *p_sprite) {
+  zn::WorldManager &world = zn::WorldManager::getInstance();
+  zn::DisplayManager &display = zn::DisplayManager::getInstance();
+  const float view_w = static_cast<float>(display.getHorizontalChars());
+  const float view_h = static_cast<float>(display.getVerticalChars());
+  world.startUp();
+  const float side = std::sqrt((shown + hidden) * 30.0f);
+  world.setBoundary(zn::Box(zn::Vector(0, 0), side + view_w, side + view_h));
+  world.setView(zn::Box(zn::Vector(0, 0), view_w, view_h));
+  std::mt19937 rng(777u);
+  std::uniform_real_distribution<float> in_x(1, view_w - 1), in_y(1, view_h - 1);
+  std::uniform_real_distribution<float> out_x(view_w + 2, view_w + side),
+      out_y(view_h + 2, view_h + side);
+  const int total = shown + hidden;
+  int left_to_show = shown;
+  for (int i = 0; i < total; i++) {
+    zn::Object *p_o = new zn::Object;
+    zn::Animation animation;
+    animation.setSprite(p_sprite);
+    p_o->setAnimation(animation);
+    p_o->setSolidness(zn::SPECTRAL);
+    p_o->setAltitude(i % 5);
+    // The shown ones are spread among the others in the lists, not all first.
+    const bool in_view = i % (total / shown) == 0 && left_to_show > 0;
+    if (in_view)
+      left_to_show--;
+    if (in_view)
+      p_o->setPosition(zn::Vector(in_x(rng), in_y(rng)));
+    else
+      p_o->setPosition(zn::Vector(out_x(rng), out_y(rng)));
+  }
+  std::vector<double> times;
+  for (int f = 0; f < 3 + 100; f++) {
+    const double t0 = nowMs();
+    world.draw();
+    display.swapBuffers();
+    if (f >= 3)
+      times.push_back(nowMs() - t0);
+  }
+  world.shutDown();
+  return median(times);
+}
+
+void timeDrawing(zn::Sprite *p_sprite) {
+  zn::Config::getInstance().loadConfig(
+      "display_backend:memory,window_horizontal_chars:80,window_vertical_chars:24,");
+  zn::DisplayManager &display = zn::DisplayManager::getInstance();
+  if (display.startUp() != 0) {
+    std::printf("The memory backend did not start.\n");
+    return;
+  }
+  const double alone = drawFrame(200, 0, p_sprite);
+  const double among = drawFrame(200, 99800, p_sprite);
+  std::printf("Drawing (memory backend, 80 x 24 view), median ms a frame:\n");
+  std::printf("  200 objects in view alone:            %8.3f\n", alone);
+  std::printf("  200 in view among 100,000 objects:    %8.3f  (%.1fx)\n", among, among / alone);
+  display.shutDown();
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
+  const std::string mode = argc > 1 ? argv[1] : "";
   const int largest_deletion = argc > 1 ? std::atoi(argv[1]) : 32000;
   zn::LogManager::getInstance().startUp();
+  zn::Sprite mover(1);
+  mover.setWidth(1);
+  mover.setHeight(1);
+  mover.setLabel("mover");
+  mover.addFrame(zn::Frame(1, 1, "o"));
+  if (mode == "growth" || mode == "draw") {
+    if (mode == "growth" && argc > 2) // one size alone, for a profiler
+      std::printf("%d movers: %.3f ms a frame\n", std::atoi(argv[2]),
+                  growthFrame(std::atoi(argv[2]), 10));
+    else if (mode == "growth")
+      timeGrowth();
+    else
+      timeDrawing(&mover);
+    zn::LogManager::getInstance().shutDown();
+    return 0;
+  }
   zn::DisplayManager &display = zn::DisplayManager::getInstance();
   const bool with_display = std::getenv("DISPLAY") && display.startUp() == 0;
   if (!with_display)
     std::printf("No window: draw times are not measured.\n");
-  zn::Sprite sprite(1);
-  sprite.setWidth(1);
-  sprite.setHeight(1);
-  sprite.setLabel("mover");
-  sprite.addFrame(zn::Frame(1, 1, "o"));
-  timeFrames(&sprite, with_display);
+  timeFrames(&mover, with_display);
   timeDeletions(largest_deletion);
   if (with_display)
     display.shutDown();

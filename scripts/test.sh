@@ -3,37 +3,133 @@
 # (Xvfb), two at a time. Window, input, audio and socket tests are part of the run, and
 # so are the examples (smoke tests) and a game built against the installed engine.
 # Then runs the suites again in an AddressSanitizer build, so use after free and, in
-# the soak run of the game, leaks fail the run too. Extra arguments go to every ctest run.
-set -euo pipefail
+# the soak run of the game, leaks fail the run too; then the fuzzers. Extra arguments
+# go to every ctest run.
+#
+#   scripts/test.sh [--quick] [ctest arguments...]
+#
+# --quick builds and runs the plain suites only (for working between commits).
+# Each step is timed; the times are printed at the end, also when a step fails (the
+# run stops at the first failing step).
+set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/install-deps.sh"
 
-"$root/scripts/build.sh" "$root/build"
+quick=false
+ctest_args=()
+for arg in "$@"; do
+  if [ "$arg" = "--quick" ]; then
+    quick=true
+  else
+    ctest_args+=("$arg")
+  fi
+done
+
+xvfb() {
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"
+}
+
+# ---- The steps ---------------------------------------------------------------
+
+install_deps() { "$root/scripts/install-deps.sh"; }
+
+build() { "$root/scripts/build.sh" "$root/build"; }
 
 # API reference: every public class and operation has its comment, so doxygen writes
 # no warning; any warning fails the run (older doxygen cannot make all of them errors).
-cmake --build "$root/build" --target docs >/dev/null
-if [ -s "$root/build/docs/doxygen-warnings.txt" ]; then
-  echo "Doxygen warnings:" >&2
-  cat "$root/build/docs/doxygen-warnings.txt" >&2
-  exit 1
-fi
+docs() {
+  cmake --build "$root/build" --target docs >/dev/null || return 1
+  if [ -s "$root/build/docs/doxygen-warnings.txt" ]; then
+    echo "Doxygen warnings:" >&2
+    cat "$root/build/docs/doxygen-warnings.txt" >&2
+    return 1
+  fi
+}
 
-(cd "$root/build" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j2 "$@")
+plain_suites() {
+  (cd "$root/build" && xvfb ctest --output-on-failure -j2 "${ctest_args[@]}")
+}
+
 # A small game built outside the tree against the installed engine, three ways.
-"$root/scripts/consumer-test.sh" "$root/build"
+consumer() { "$root/scripts/consumer-test.sh" "$root/build"; }
 
 # The benchmarks and tools are not tests: the sanitizer build leaves them out.
-"$root/scripts/build.sh" "$root/build-asan" -DZN_SANITIZE=ON -DZN_BUILD_BENCH=OFF -DZN_BUILD_TOOLS=OFF
-export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-cd "$root/build-asan"
+sanitizer_build() {
+  "$root/scripts/build.sh" "$root/build-asan" -DZN_SANITIZE=ON -DZN_BUILD_BENCH=OFF \
+    -DZN_BUILD_TOOLS=OFF
+}
+
 # Memory errors and undefined behaviour everywhere. Many tests leave their objects in
 # the world when they end (the world deletes them only at its shut-down), so leaks are
 # checked only where the whole game runs and is shut down: the soak run.
-ASAN_OPTIONS="detect_leaks=0" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  ctest --output-on-failure -j2 -E '^Serial' "$@"
-ASAN_OPTIONS="detect_leaks=1" ctest --output-on-failure -R '^Soak' "$@"
+sanitizer_suites() {
+  (cd "$root/build-asan" && ASAN_OPTIONS="detect_leaks=0" xvfb \
+    ctest --output-on-failure -j2 -E '^Serial' "${ctest_args[@]}")
+}
+
+soak() {
+  (cd "$root/build-asan" && ASAN_OPTIONS="detect_leaks=1" \
+    ctest --output-on-failure -R '^Soak' "${ctest_args[@]}")
+}
 
 # Fuzzing: the committed corpora replayed, then a fixed number of runs per harness.
-"$root/scripts/fuzz.sh"
+fuzz() { "$root/scripts/fuzz.sh"; }
+
+# ---- Running them ------------------------------------------------------------
+
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+step_names=()
+step_times=()
+step_results=()
+failed=""
+
+# run_step <name> <function>: runs it unless a step before it failed, and times it.
+run_step() {
+  local name="$1" start
+  shift
+  if [ -n "$failed" ]; then
+    step_names+=("$name")
+    step_times+=("-")
+    step_results+=("not run")
+    return
+  fi
+  start=$(date +%s)
+  if "$@"; then
+    step_results+=("ok")
+  else
+    step_results+=("FAILED")
+    failed="$name"
+  fi
+  step_names+=("$name")
+  step_times+=("$(($(date +%s) - start))")
+}
+
+summary() {
+  local i total=0
+  echo
+  echo "scripts/test.sh steps (wall time, s):"
+  for i in "${!step_names[@]}"; do
+    printf '  %-18s %6s  %s\n' "${step_names[$i]}" "${step_times[$i]}" "${step_results[$i]}"
+    [ "${step_times[$i]}" != "-" ] && total=$((total + step_times[$i]))
+  done
+  printf '  %-18s %6s\n' "total" "$total"
+}
+trap summary EXIT
+
+# Package installs are not counted in the build's time.
+run_step "install deps" install_deps
+run_step "build" build
+if [ "$quick" = false ]; then
+  run_step "docs" docs
+fi
+run_step "plain suites" plain_suites
+if [ "$quick" = false ]; then
+  run_step "consumer" consumer
+  run_step "sanitizer build" sanitizer_build
+  run_step "sanitizer suites" sanitizer_suites
+  run_step "soak" soak
+  run_step "fuzz" fuzz
+fi
+
+[ -z "$failed" ]

@@ -52,7 +52,9 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/objects/Animation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/objects/EventPath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/objects/EventView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/objects/InterestNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/objects/Object.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/objects/ObjectSerialization.cpp
   ${CMAKE_CURRENT_LIST_DIR}/objects/Path.cpp
   ${CMAKE_CURRENT_LIST_DIR}/objects/PathFind.cpp
   ${CMAKE_CURRENT_LIST_DIR}/objects/PathManager.cpp

@@ -15,6 +15,7 @@
 #include "support/WorldTestSupport.h"
 #include <zintar/core/Geometry.h>
 #include <zintar/objects/Object.h>
+#include <zintar/objects/ViewObject.h>
 #include <zintar/world/SpatialIndex.h>
 #include <zintar/world/WorldManager.h>
 
@@ -201,6 +202,72 @@ TEST(SpatialIndex, RandomWorldsAnswerAsTheScan) {
       random_world.expectSameAsScan(random_world.change());
     EXPECT_EQ(world().getSceneGraph().solidIndex().getCount(),
               world().getSceneGraph().solidObjects().getCount());
+  }
+}
+
+// What the draw walk draws from the scene graph's lists: per altitude, in list order,
+// every object whose box overlaps the view, and every head-up display object.
+std::vector<Object *> drawnByScan(const Box &view) {
+  std::vector<Object *> drawn;
+  for (int altitude = zn::MIN_ALTITUDE; altitude <= zn::MAX_ALTITUDE; altitude++)
+    for (Object *p_o : toVector(world().getSceneGraph().visibleObjects(altitude)))
+      if (zn::boxIntersectsBox(zn::getWorldBox(p_o), view) ||
+          dynamic_cast<zn::ViewObject *>(p_o) != nullptr)
+        drawn.push_back(p_o);
+  return drawn;
+}
+
+// The same from the index of visible objects, sorted into altitudes as the walk does.
+std::vector<Object *> drawnByIndex(const Box &view) {
+  zn::ObjectList found;
+  world().getSceneGraph().findVisible(view, found);
+  const std::vector<Object *> in_order = toVector(found);
+  std::vector<Object *> drawn;
+  for (int altitude = zn::MIN_ALTITUDE; altitude <= zn::MAX_ALTITUDE; altitude++)
+    for (Object *p_o : in_order)
+      if (p_o->getAltitude() == altitude)
+        drawn.push_back(p_o);
+  return drawn;
+}
+
+TEST(SpatialIndex, VisibleObjectsInViewAnswerAsTheListsDo) {
+  for (unsigned seed : SEEDS) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    WorldEnv env;
+    RandomWorld random_world(env, seed, false);
+    std::mt19937 rng(seed * 31u + 5u);
+    auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    std::vector<zn::ViewObject *> huds;
+    for (int i = 0; i < 300 && !testing::Test::HasFatalFailure(); i++) {
+      std::string what = random_world.change();
+      const std::vector<Object *> &live = random_world.live();
+      if (!live.empty()) {
+        Object *p_o = live[static_cast<std::size_t>(pick(static_cast<int>(live.size())))];
+        if (pick(2) == 0) {
+          p_o->setAltitude(pick(5));
+          what += ", setAltitude";
+        } else {
+          p_o->setVisible(pick(3) != 0);
+          what += ", setVisible";
+        }
+      }
+      if (pick(40) == 0) {
+        huds.push_back(new zn::ViewObject);
+        huds.back()->setPosition(Vector(static_cast<float>(pick(400)), 900.0f));
+        what += ", new ViewObject far from the view";
+      }
+      if (!huds.empty() && pick(60) == 0) {
+        huds.back()->setVisible(!huds.back()->isVisible());
+        what += ", ViewObject visibility";
+      }
+      const Box views[] = {
+          Box(Vector(0, 0), 40, 25),
+          Box(Vector(static_cast<float>(pick(60) - 10), static_cast<float>(pick(40) - 10)),
+              static_cast<float>(pick(30)), static_cast<float>(pick(20)))};
+      for (const Box &view : views)
+        ASSERT_EQ(drawnByIndex(view), drawnByScan(view)) << "after " << what;
+    }
+    EXPECT_FALSE(huds.empty());
   }
 }
 

@@ -259,8 +259,16 @@ private:
   Solidness solidness;
   Animation animation;
   bool no_soft;
+  /// Numbers (see InterestNames) of the names registered for, in order of registration.
+  const int *eventNumbers() const;
+  int *eventNumbers();
+  /// Room for one more number: the first few live in the object, more move out once.
+  void makeRoomForEvent();
+  void releaseEventNumbers();
+
   int event_count;
-  std::string event_name[MAX_OBJ_EVENTS];
+  int first_events[4];
+  std::unique_ptr<int[]> more_events; // MAX_OBJ_EVENTS places once more than 4 are held
   bool modified[ATTR_COUNT];
   Shape shape;
   std::unique_ptr<PathFind> path_find;

@@ -4,6 +4,7 @@
 #include <zintar/core/Geometry.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/objects/Object.h>
+#include <zintar/objects/ViewObject.h>
 
 namespace zn {
 
@@ -57,7 +58,7 @@ int SceneGraph::insertObject(Object *p_o) {
                          altitude, MIN_ALTITUDE, MAX_ALTITUDE);
     return -1;
   }
-  if (visible_objects[altitude].insert(p_o) == -1) {
+  if (insertVisible(p_o, altitude) == -1) {
     log_manager.writeLog(
         "SceneGraph::insertObject(): Error! unable to insert visible object (id %d)", p_o->getId());
     return -1;
@@ -77,7 +78,7 @@ int SceneGraph::removeObject(Object *p_o) {
     failed |= type_list == type_map.end() || type_list->second.remove(p_o) == -1;
     if (p_o->isVisible()) {
       const int altitude = p_o->getAltitude();
-      failed |= !altitudeInRange(altitude) || visible_objects[altitude].remove(p_o) == -1;
+      failed |= !altitudeInRange(altitude) || removeVisible(p_o, altitude) == -1;
     }
     if (p_o->isSolid())
       failed |= removeSolid(p_o) == -1;
@@ -118,10 +119,32 @@ const SpatialIndex &SceneGraph::solidIndex() const {
 
 void SceneGraph::updateBox(const Object *p_o) {
   solid_index.update(p_o);
+  visible_index.update(p_o);
 }
 
 void SceneGraph::setSolidArea(Box area) {
   solid_index.setArea(area);
+  visible_index.setArea(area);
+}
+
+void SceneGraph::findVisible(const Box &box, ObjectList &out) const {
+  visible_index.query(box, nullptr, out);
+}
+
+// The visible lists and their index change together, so the index answers in the order of
+// the lists. Head-up display objects sit relative to the view and are found by every query.
+int SceneGraph::insertVisible(Object *p_o, int altitude) {
+  if (visible_objects[altitude].insert(p_o) == -1)
+    return -1;
+  visible_index.insert(p_o, dynamic_cast<const ViewObject *>(p_o) != nullptr);
+  return 0;
+}
+
+int SceneGraph::removeVisible(Object *p_o, int altitude) {
+  if (visible_objects[altitude].remove(p_o) == -1)
+    return -1;
+  visible_index.remove(p_o);
+  return 0;
 }
 
 // The solid list and its index change together, so the index holds exactly the
@@ -179,8 +202,7 @@ int SceneGraph::updateActive(Object *p_o, bool new_active) {
     auto type_list = type_map.find(type);
     if (type_list == type_map.end() || type_list->second.remove(p_o) == -1)
       failures++;
-    if (p_o->isVisible() &&
-        (!altitudeInRange(altitude) || visible_objects[altitude].remove(p_o) == -1))
+    if (p_o->isVisible() && (!altitudeInRange(altitude) || removeVisible(p_o, altitude) == -1))
       fail("SceneGraph::updateActive(): remove visible object (%s) failed for visible_objects!");
     if (p_o->isSolid() && removeSolid(p_o) == -1)
       fail("SceneGraph::updateActive(): remove object (%s) failed for solid_objects!");
@@ -195,8 +217,7 @@ int SceneGraph::updateActive(Object *p_o, bool new_active) {
           type.c_str());
       return -1;
     }
-    if (p_o->isVisible() &&
-        (!altitudeInRange(altitude) || visible_objects[altitude].insert(p_o) == -1))
+    if (p_o->isVisible() && (!altitudeInRange(altitude) || insertVisible(p_o, altitude) == -1))
       fail("SceneGraph::updateActive(): insert Object (%s) failed for visible_objects!");
     if (p_o->isSolid() && addSolid(p_o) == -1)
       fail("SceneGraph::updateActive(): insert object (%s) failed for solid_objects!");
@@ -214,14 +235,14 @@ int SceneGraph::updateVisible(Object *p_o, bool new_visible) {
   const int altitude = p_o->getAltitude();
   const bool in_range = altitudeInRange(altitude);
   if (!new_visible) {
-    if ((!in_range || visible_objects[altitude].remove(p_o) == -1) && !gameOver()) {
+    if ((!in_range || removeVisible(p_o, altitude) == -1) && !gameOver()) {
       LogManager::getInstance().writeLog(
           "SceneGraph::updateVisible(): unable to remove visible object (%s)",
           p_o->getType().c_str());
       return -1;
     }
   } else {
-    if ((!in_range || visible_objects[altitude].insert(p_o) == -1) && !gameOver()) {
+    if ((!in_range || insertVisible(p_o, altitude) == -1) && !gameOver()) {
       LogManager::getInstance().writeLog(
           "SceneGraph::updateVisible(): unable to add visible object (%s)", p_o->getType().c_str());
       return -1;
@@ -251,12 +272,12 @@ int SceneGraph::updateAltitude(Object *p_o, int new_altitude) {
   }
   if (!p_o->isVisible())
     return 0;
-  if (visible_objects[old_altitude].remove(p_o) == -1 && !gameOver()) {
+  if (removeVisible(p_o, old_altitude) == -1 && !gameOver()) {
     log_manager.writeLog("SceneGraph::updateAltitude(): remove from old altitude (%d) failed!",
                          old_altitude);
     return -1;
   }
-  if (visible_objects[new_altitude].insert(p_o) == -1) {
+  if (insertVisible(p_o, new_altitude) == -1) {
     log_manager.writeLog(
         "SceneGraph::updateAltitude()): insert visible object at altitude %d failed!",
         new_altitude);

@@ -50,8 +50,12 @@ public:
   const SpatialIndex &solidIndex() const;
   /// Files a solid object again after its position or box changed (nothing for others).
   void updateBox(const Object *p_o);
-  /// Spreads the index of solid objects over the world's boundary.
+  /// Spreads the indexes of solid and of visible objects over the world's boundary.
   void setSolidArea(Box area);
+  /// Appends to out the visible objects of every altitude whose world boxes overlap the
+  /// box, and every visible head-up display object (ViewObject), each altitude's in the
+  /// order of its visible list.
+  void findVisible(const Box &box, ObjectList &out) const;
   /// Copy of the visible objects at one altitude; empty (with a warning) out of range.
   ObjectList visibleObjects(int altitude) const;
   /// Copy of the active objects of one type; empty for a type never seen.
@@ -78,12 +82,16 @@ private:
   bool gameOver() const;
   int addSolid(Object *p_o);
   int removeSolid(Object *p_o);
+  int insertVisible(Object *p_o, int altitude);
+  int removeVisible(Object *p_o, int altitude);
   static bool altitudeInRange(int altitude);
 
   ObjectList objects;
   ObjectList solid_objects;
   SpatialIndex solid_index;
   ObjectList visible_objects[MAX_ALTITUDE + 1];
+  /// Every visible object filed by its world box, so drawing looks only at what is in view.
+  SpatialIndex visible_index;
   ObjectList inactive_objects;
   std::map<std::string, ObjectList> type_map;
 };

@@ -13,8 +13,9 @@ namespace {
 
 // Most objects are a few cells across: buckets of this side hold about one each.
 constexpr float SMALLEST_BUCKET = 4.0f;
-// Buckets are made larger rather than more numerous than this over a huge area.
-constexpr double MOST_BUCKETS = 65536.0;
+// Buckets are made larger rather than more numerous than this over a huge area (about
+// 16 MB of buckets at most).
+constexpr double MOST_BUCKETS = 262144.0;
 // The grid spreads at least this far from the area's corner, so a world whose boundary
 // is small or not set yet still spreads its objects over many buckets.
 constexpr float LEAST_WIDTH = 256.0f;
@@ -52,15 +53,12 @@ bool SpatialIndex::Span::operator==(const Span &other) const {
 }
 
 SpatialIndex::SpatialIndex()
-    : origin_x(0), origin_y(0), bucket_size(SMALLEST_BUCKET), columns(1), rows(1), buckets(1),
-      next_sequence(0), entry_count(0), query_count(0) {
+    : origin_x(0), origin_y(0), bucket_size(SMALLEST_BUCKET), columns(1), rows(1), next_sequence(0),
+      entry_count(0) {
   setArea(Box());
 }
 
 void SpatialIndex::setArea(Box area) {
-  for (std::size_t id = 0; id < records.size(); id++)
-    if (records[id].p_object)
-      unfile(static_cast<int>(id));
   if (!(area.getHorizontal() >= LEAST_WIDTH))
     area.setHorizontal(LEAST_WIDTH);
   if (!(area.getVertical() >= LEAST_HEIGHT))
@@ -75,17 +73,18 @@ void SpatialIndex::setArea(Box area) {
   bucket_size = size;
   columns = static_cast<int>(bucketsFor(area.getHorizontal(), size));
   rows = static_cast<int>(bucketsFor(area.getVertical(), size));
-  buckets.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), {});
+  nodes.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), Node{0, -1, {}});
+  free_nodes.clear();
   for (std::size_t id = 0; id < records.size(); id++) {
     Record &record = records[id];
-    if (!record.p_object)
+    if (!record.p_object || record.everywhere)
       continue;
     record.span = spanOf(record.world_box);
     file(static_cast<int>(id));
   }
 }
 
-void SpatialIndex::insert(Object *p_o) {
+void SpatialIndex::insert(Object *p_o, bool everywhere) {
   if (!p_o)
     return;
   entry_count++;
@@ -107,12 +106,14 @@ void SpatialIndex::insert(Object *p_o) {
   record.p_object = p_o;
   record.sequence = sequence;
   record.more_sequences.clear();
-  record.places.clear();
   record.world_box = getWorldBox(p_o);
   record.span = spanOf(record.world_box);
-  record.visited = 0;
+  record.everywhere = everywhere;
   addSlot(p_o, id);
-  file(id);
+  if (everywhere)
+    everywhere_records.push_back(id);
+  else
+    file(id);
 }
 
 bool SpatialIndex::remove(const Object *p_o) {
@@ -127,7 +128,10 @@ bool SpatialIndex::remove(const Object *p_o) {
     record.more_sequences.erase(record.more_sequences.begin());
     return true;
   }
-  unfile(id);
+  if (record.everywhere)
+    everywhere_records.erase(std::find(everywhere_records.begin(), everywhere_records.end(), id));
+  else
+    unfile(id);
   record.p_object = nullptr;
   eraseSlot(slot);
   free_records.push_back(id);
@@ -140,19 +144,26 @@ void SpatialIndex::update(const Object *p_o) {
     return;
   Record &record = records[static_cast<std::size_t>(id)];
   record.world_box = getWorldBox(p_o);
-  const Span span = spanOf(record.world_box);
-  if (span == record.span)
+  if (record.everywhere)
     return;
+  const Span span = spanOf(record.world_box);
+  if (span == record.span) {
+    refreshBox(id);
+    return;
+  }
   unfile(id);
   record.span = span;
   file(id);
 }
 
 void SpatialIndex::clear() {
-  for (std::vector<int> &ids : buckets)
-    ids.clear();
+  nodes.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+  for (Node &node : nodes)
+    node = Node{0, -1, {}};
+  free_nodes.clear();
   records.clear();
   free_records.clear();
+  everywhere_records.clear();
   slots.assign(slots.size(), Slot{nullptr, -1});
   record_of_count = 0;
   entry_count = 0;
@@ -160,20 +171,24 @@ void SpatialIndex::clear() {
 
 void SpatialIndex::query(const Box &box, const Object *p_exclude, ObjectList &out) const {
   const Span span = spanOf(box);
-  const std::uint64_t this_query = ++query_count;
+  const int excluded = recordOf(p_exclude);
   hits.clear();
+  for (int id : everywhere_records)
+    if (id != excluded)
+      addHits(records[static_cast<std::size_t>(id)]);
   for (int y = span.y0; y <= span.y1; y++) {
     for (int x = span.x0; x <= span.x1; x++) {
-      for (int id : bucket(x, y)) {
-        const Record &record = records[static_cast<std::size_t>(id)];
-        if (record.visited == this_query)
-          continue;
-        record.visited = this_query;
-        if (record.p_object == p_exclude || !boxIntersectsBox(record.world_box, box))
-          continue;
-        hits.emplace_back(record.sequence, record.p_object);
-        for (std::uint64_t sequence : record.more_sequences)
-          hits.emplace_back(sequence, record.p_object);
+      for (int n = headOf(x, y); n >= 0; n = nodes[static_cast<std::size_t>(n)].next) {
+        const Node &node = nodes[static_cast<std::size_t>(n)];
+        for (int i = 0; i < node.count; i++) {
+          const Filed &filed = node.filed[i];
+          // Reported only in the first bucket that the two spans share.
+          if (std::max(filed.first_x, span.x0) != x || std::max(filed.first_y, span.y0) != y)
+            continue;
+          if (filed.record_id == excluded || !boxIntersectsBox(filed.world_box, box))
+            continue;
+          addHits(records[static_cast<std::size_t>(filed.record_id)]);
+        }
       }
     }
   }
@@ -182,6 +197,12 @@ void SpatialIndex::query(const Box &box, const Object *p_exclude, ObjectList &ou
                const std::pair<std::uint64_t, Object *> &b) { return a.first < b.first; });
   for (const auto &hit : hits)
     out.insert(hit.second);
+}
+
+void SpatialIndex::addHits(const Record &record) const {
+  hits.emplace_back(record.sequence, record.p_object);
+  for (std::uint64_t sequence : record.more_sequences)
+    hits.emplace_back(sequence, record.p_object);
 }
 
 namespace {
@@ -273,51 +294,84 @@ int SpatialIndex::row(float y) const {
   return bucketAlong(y, origin_y, bucket_size, rows);
 }
 
-std::size_t SpatialIndex::placeIndex(const Record &record, int x, int y) {
-  const int width = record.span.x1 - record.span.x0 + 1;
-  return static_cast<std::size_t>((y - record.span.y0) * width + (x - record.span.x0));
+int SpatialIndex::headOf(int x, int y) const {
+  return y * columns + x;
 }
 
 void SpatialIndex::file(int record_id) {
-  Record &record = records[static_cast<std::size_t>(record_id)];
-  const Span span = record.span;
-  record.places.clear();
-  for (int y = span.y0; y <= span.y1; y++) {
-    for (int x = span.x0; x <= span.x1; x++) {
-      std::vector<int> &ids = bucket(x, y);
-      record.places.push_back(static_cast<int>(ids.size()));
-      ids.push_back(record_id);
-    }
-  }
-}
-
-// Each bucket's last entry takes the place of the one leaving, and learns its new place.
-void SpatialIndex::unfile(int record_id) {
   const Record &record = records[static_cast<std::size_t>(record_id)];
   const Span span = record.span;
-  for (int y = span.y0; y <= span.y1; y++) {
-    for (int x = span.x0; x <= span.x1; x++) {
-      std::vector<int> &ids = bucket(x, y);
-      const int place = record.places[placeIndex(record, x, y)];
-      const int last = ids.back();
-      ids.pop_back();
-      if (last == record_id)
-        continue;
-      ids[static_cast<std::size_t>(place)] = last;
-      Record &moved = records[static_cast<std::size_t>(last)];
-      moved.places[placeIndex(moved, x, y)] = place;
-    }
+  const Filed filed{record.world_box, record_id, span.x0, span.y0};
+  for (int y = span.y0; y <= span.y1; y++)
+    for (int x = span.x0; x <= span.x1; x++)
+      addToBucket(headOf(x, y), filed);
+}
+
+void SpatialIndex::unfile(int record_id) {
+  const Span span = records[static_cast<std::size_t>(record_id)].span;
+  for (int y = span.y0; y <= span.y1; y++)
+    for (int x = span.x0; x <= span.x1; x++)
+      removeFromBucket(headOf(x, y), record_id);
+}
+
+void SpatialIndex::refreshBox(int record_id) {
+  const Record &record = records[static_cast<std::size_t>(record_id)];
+  const Span span = record.span;
+  for (int y = span.y0; y <= span.y1; y++)
+    for (int x = span.x0; x <= span.x1; x++)
+      findFiled(headOf(x, y), record_id)->world_box = record.world_box;
+}
+
+SpatialIndex::Filed *SpatialIndex::findFiled(int head, int record_id) {
+  for (int n = head; n >= 0; n = nodes[static_cast<std::size_t>(n)].next) {
+    Node &node = nodes[static_cast<std::size_t>(n)];
+    for (int i = 0; i < node.count; i++)
+      if (node.filed[i].record_id == record_id)
+        return &node.filed[i];
+  }
+  return nullptr; // not reached: a record is filed in every bucket of its span
+}
+
+void SpatialIndex::addToBucket(int head, const Filed &filed) {
+  int last = head;
+  while (nodes[static_cast<std::size_t>(last)].next >= 0)
+    last = nodes[static_cast<std::size_t>(last)].next;
+  if (nodes[static_cast<std::size_t>(last)].count == Node::CAPACITY) {
+    const int added = newNode(); // may move the nodes: look them up again below
+    nodes[static_cast<std::size_t>(last)].next = added;
+    last = added;
+  }
+  Node &node = nodes[static_cast<std::size_t>(last)];
+  node.filed[node.count++] = filed;
+}
+
+// The bucket's last filed record takes the place of the one leaving; a chained node
+// left empty goes back to the free nodes.
+void SpatialIndex::removeFromBucket(int head, int record_id) {
+  Filed *p_leaving = findFiled(head, record_id);
+  int before_last = -1;
+  int last = head;
+  while (nodes[static_cast<std::size_t>(last)].next >= 0) {
+    before_last = last;
+    last = nodes[static_cast<std::size_t>(last)].next;
+  }
+  Node &last_node = nodes[static_cast<std::size_t>(last)];
+  *p_leaving = last_node.filed[--last_node.count];
+  if (last_node.count == 0 && before_last >= 0) {
+    nodes[static_cast<std::size_t>(before_last)].next = -1;
+    free_nodes.push_back(last);
   }
 }
 
-std::vector<int> &SpatialIndex::bucket(int x, int y) {
-  return buckets[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) +
-                 static_cast<std::size_t>(x)];
-}
-
-const std::vector<int> &SpatialIndex::bucket(int x, int y) const {
-  return buckets[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) +
-                 static_cast<std::size_t>(x)];
+int SpatialIndex::newNode() {
+  if (!free_nodes.empty()) {
+    const int n = free_nodes.back();
+    free_nodes.pop_back();
+    nodes[static_cast<std::size_t>(n)] = Node{0, -1, {}};
+    return n;
+  }
+  nodes.push_back(Node{0, -1, {}});
+  return static_cast<int>(nodes.size()) - 1;
 }
 
 } // namespace zn

@@ -31,8 +31,10 @@ public:
   /// Spreads the grid over a new area, at least 256 x 128 cells from its corner, and
   /// files every entry again.
   void setArea(Box area);
-  /// Adds an entry for the object after every other, filed under its current world box.
-  void insert(Object *p_o);
+  /// Adds an entry for the object after every other, filed under its current world box;
+  /// one filed everywhere is found by every query whatever its box (the first entry of
+  /// an object decides).
+  void insert(Object *p_o, bool everywhere = false);
   /// Removes the object's earliest entry: true, or false when it has none.
   bool remove(const Object *p_o);
   /// Files the object again under its current world box; nothing for an object not held.
@@ -41,7 +43,8 @@ public:
   void clear();
 
   /// Appends to out, in entry order, every entry other than those of p_exclude whose
-  /// object's world box, as last filed, overlaps the box (as boxIntersectsBox tells).
+  /// object's world box, as last filed, overlaps the box (as boxIntersectsBox tells),
+  /// and every entry filed everywhere.
   void query(const Box &box, const Object *p_exclude, ObjectList &out) const;
   /// Number of entries held.
   int getCount() const;
@@ -64,31 +67,55 @@ private:
     /// reported through update().
     Box world_box;
     Span span;
-    /// Where the record stands in each bucket of its span, row by row, so taking it out
-    /// of a bucket needs no search.
-    std::vector<int> places;
-    /// The query that last looked at this record.
-    mutable std::uint64_t visited;
+    /// Kept out of the buckets and found by every query.
+    bool everywhere;
+  };
+  /// A record as a bucket holds it: with the box a query tests and the first bucket of
+  /// the record's span, so a query reads no record but those it finds, and reports a
+  /// record reached through several buckets once (in the first bucket both spans share).
+  struct Filed {
+    Box world_box;
+    int record_id;
+    int first_x;
+    int first_y;
+  };
+  /// A few filed records of one bucket. Every bucket has a node of its own; a bucket
+  /// holding more records chains further nodes, taken from the same array.
+  struct Node {
+    static constexpr int CAPACITY = 2;
+    int count;
+    int next; ///< the next node of the chain, or -1
+    Filed filed[CAPACITY];
   };
 
+  /// Adds every entry of the record to the running query's hits.
+  void addHits(const Record &record) const;
   Span spanOf(const Box &world_box) const;
   int column(float x) const;
   int row(float y) const;
   void file(int record_id);
   void unfile(int record_id);
-  /// Place within a record's places of the bucket at (x, y) of its span.
-  static std::size_t placeIndex(const Record &record, int x, int y);
-  std::vector<int> &bucket(int x, int y);
-  const std::vector<int> &bucket(int x, int y) const;
+  /// Writes the record's box into every bucket it is filed in.
+  void refreshBox(int record_id);
+  /// The filed copy of a record in the bucket of the given head node.
+  Filed *findFiled(int head, int record_id);
+  void addToBucket(int head, const Filed &filed);
+  void removeFromBucket(int head, int record_id);
+  int newNode();
+  int headOf(int x, int y) const;
 
   float origin_x;
   float origin_y;
   float bucket_size;
   int columns;
   int rows;
-  std::vector<std::vector<int>> buckets;
+  /// The buckets' own nodes (columns x rows, row by row), then chained nodes.
+  std::vector<Node> nodes;
+  std::vector<int> free_nodes;
   std::vector<Record> records;
   std::vector<int> free_records;
+  /// The records filed everywhere, in no order.
+  std::vector<int> everywhere_records;
   /// Record of each object held: an open-addressing table (a power of two of slots,
   /// at most half full), so a look-up touches one short run of memory.
   struct Slot {
@@ -104,7 +131,6 @@ private:
   int recordOf(const Object *p_o) const;
   std::uint64_t next_sequence;
   int entry_count;
-  mutable std::uint64_t query_count;
   /// The hits of the running query with their sequence numbers, kept to save allocations.
   mutable std::vector<std::pair<std::uint64_t, Object *>> hits;
 };

@@ -362,12 +362,18 @@ bool WorldManager::isPendingDeletion(const Object *p_o) const {
   return false;
 }
 
+// Draws only what the index of visible objects finds in view, so a frame costs what is
+// on screen however many objects the world holds. The objects found are checked again
+// as they are drawn, since drawing one may move another.
 void WorldManager::draw() {
   for (int altitude = MIN_ALTITUDE; altitude <= MAX_ALTITUDE; altitude++) {
-    WalkBuffers::Lease visible(walk_buffers, scene_graph.visibleObjectList(altitude));
+    WalkBuffers::Lease visible(walk_buffers);
+    scene_graph.findVisible(view, visible.list());
     ObjectListIterator li(&visible.list());
     for (li.first(); !li.isDone(); li.next()) {
       Object *p_o = li.currentObject();
+      if (p_o->getAltitude() != altitude)
+        continue;
       if (boxIntersectsBox(getWorldBox(p_o), view) || isViewObject(p_o))
         p_o->draw();
     }
