@@ -407,8 +407,9 @@ TEST_F(Audio, ToneValuesOutOfRangeAreRefusedAndLogged) {
   EXPECT_EQ(-1, resources.loadTone("endless", 440, 60000));
   EXPECT_EQ(0, resources.getSoundCount());
   const std::string log = readFile(log_path);
-  EXPECT_NE(std::string::npos,
-            log.find("ResourceManager::loadTone(): Error! Cannot make a tone of 30000 Hz for 100 ms"))
+  EXPECT_NE(
+      std::string::npos,
+      log.find("ResourceManager::loadTone(): Error! Cannot make a tone of 30000 Hz for 100 ms"))
       << log;
   EXPECT_NE(std::string::npos, log.find("of 440 Hz for 60000 ms (20 to 20000 Hz, 1 to 10000 ms)"))
       << log;

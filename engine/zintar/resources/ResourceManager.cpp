@@ -145,11 +145,12 @@ int ResourceManager::canAddSound(const char *caller) const {
   return 0;
 }
 
-void ResourceManager::addSound(std::unique_ptr<Sound> p_new, std::string label) {
+void ResourceManager::addSound(std::unique_ptr<Sound> p_new, std::string label,
+                               const char *caller) {
   p_new->setLabel(label);
   p_sound[sound_count] = std::move(p_new);
-  LogManager::getInstance().writeLog(1, "ResourceManager::loadSound(): Sound '%s' successfully loaded.",
-                                     label.c_str());
+  LogManager::getInstance().writeLog(1, "ResourceManager::%s(): Sound '%s' successfully loaded.",
+                                     caller, label.c_str());
   sound_count++;
 }
 
@@ -162,7 +163,7 @@ int ResourceManager::loadSound(std::string filename, std::string label) {
         "ResourceManager::loadSound(): Error! Cannot load sound from file '%s'.", filename.c_str());
     return -1;
   }
-  addSound(std::move(p_new), std::move(label));
+  addSound(std::move(p_new), std::move(label), "loadSound");
   return 0;
 }
 
@@ -178,7 +179,7 @@ int ResourceManager::loadTone(std::string label, float hertz, int milliseconds) 
         static_cast<double>(MAX_TONE_HERTZ), MAX_TONE_MILLISECONDS);
     return -1;
   }
-  addSound(std::move(p_new), std::move(label));
+  addSound(std::move(p_new), std::move(label), "loadTone");
   return 0;
 }
 

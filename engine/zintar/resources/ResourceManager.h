@@ -68,8 +68,8 @@ public:
 private:
   /// 0 when another sound can be stored; -1 (logged as `caller`'s) when not started or full.
   int canAddSound(const char *caller) const;
-  /// Stores a loaded sound under the label.
-  void addSound(std::unique_ptr<Sound> p_new, std::string label);
+  /// Stores a loaded sound under the label and logs it as `caller`'s.
+  void addSound(std::unique_ptr<Sound> p_new, std::string label, const char *caller);
   /// Frees every loaded sound and music piece.
   void releaseAudio();
   /// Frees every loaded sprite.

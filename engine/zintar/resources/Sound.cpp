@@ -37,8 +37,7 @@ constexpr double TONE_FADE_SECONDS = 0.005;
 
 Sound::Sound() : label("[Undefined]") {}
 
-std::vector<std::int16_t> Sound::toneSamples(float hertz, int milliseconds,
-                                             unsigned sample_rate) {
+std::vector<std::int16_t> Sound::toneSamples(float hertz, int milliseconds, unsigned sample_rate) {
   std::vector<std::int16_t> samples;
   if (!(hertz >= MIN_TONE_HERTZ && hertz <= MAX_TONE_HERTZ) || milliseconds < 1 ||
       milliseconds > MAX_TONE_MILLISECONDS || sample_rate == 0)

@@ -38,8 +38,7 @@ public:
   /// The samples of such a tone at `sample_rate` samples a second: mono, at half of full
   /// scale, faded in and out over 5 ms so that it starts and stops without a click.
   /// Empty when a value is out of range.
-  static std::vector<std::int16_t> toneSamples(float hertz, int milliseconds,
-                                               unsigned sample_rate);
+  static std::vector<std::int16_t> toneSamples(float hertz, int milliseconds, unsigned sample_rate);
   ///@{
   /// The name the resource manager finds the sound by.
   void setLabel(std::string new_label);
