@@ -85,6 +85,7 @@ net)
   run "$name.log" || fail "exit status $?"
   check_log "$name.log"
   if [ "$name" = chase ]; then expect chase.log "chase: caught at"; fi
+  if [ "$name" = gems ]; then expect gems.log "gems: a goblin caught the player"; fi
   ;;
 esac
 echo "smoke $name ($mode): ok"
