@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the game and the tests need, skipping
-# those already present. Run as root (or with sudo available).
+# Installs the Debian 12 packages a purpose needs, skipping those already present. Run as
+# root (or with sudo available).
+# Usage: scripts/install-deps.sh [play|engine|test]   (no argument: everything)
+#   engine  build and install the engine
+#   play    build and play the game (scripts/play.sh)
+#   test    build and run the tests, benchmarks, docs and formatting checks
 set -euo pipefail
 
-packages=(
+# One list per purpose; a package several purposes need may appear in each.
+engine_packages=(
   build-essential cmake pkg-config
   libsfml-dev libopenal1 libopenal-dev
-  googletest libgtest-dev
   fonts-dejavu-core
   libfontconfig-dev
-  libx11-dev xvfb xauth x11-utils libxtst-dev ccache
+  libx11-dev
+)
+play_packages=(
+  x11-utils
+)
+test_packages=(
+  googletest libgtest-dev
+  xvfb xauth x11-utils libxtst-dev ccache
   imagemagick
   clang clang-format
   doxygen
@@ -17,8 +28,23 @@ packages=(
   libtcod-dev # test-only: the grid toolkit's tests and benchmark compare with it
 )
 
+purpose="${1:-all}"
+case "$purpose" in
+engine) wanted=("${engine_packages[@]}") ;;
+play) wanted=("${engine_packages[@]}" "${play_packages[@]}") ;;
+test) wanted=("${engine_packages[@]}" "${test_packages[@]}") ;;
+all) wanted=("${engine_packages[@]}" "${play_packages[@]}" "${test_packages[@]}") ;;
+*)
+  echo "install-deps.sh: unknown purpose '$purpose' (play, engine or test; none for everything)" >&2
+  exit 2
+  ;;
+esac
+
 missing=()
-for p in "${packages[@]}"; do
+declare -A seen=()
+for p in "${wanted[@]}"; do
+  [ -n "${seen[$p]:-}" ] && continue
+  seen[$p]=1
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "support/CoreTestSupport.h"
 #include "support/TestPaths.h"
 #include "support/WindowCapture.h"
 #include "support/XInput.h"
 #include <zintar/core/Config.h>
+#include <zintar/core/GameManager.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/display/DisplayManager.h>
 #include <zintar/display/EventKeyboard.h>
@@ -189,6 +191,30 @@ TEST(InputManagerBasics, HeadlessDisplayWithoutWindowWarnsAndGetInputReportsIt) 
   EXPECT_NE(std::string::npos,
             log.find("InputManager::getInput(): DisplayManager unexpectedly returned null "
                      "window!"));
+}
+
+// The memory backend has no window by design: a whole engine start says nothing about a
+// missing window, and no key or button is down, before or after a frame's input.
+TEST(InputManagerBasics, MemoryBackendStartsQuietlyWithNothingDown) {
+  const std::string dir = zn_test::useTempLogAndConfig();
+  zn_test::writeFile(dir + "/zn-config.txt", "display_backend:memory,max_frames:3,");
+  LogManager::getInstance().setLogLevel(2);
+  ASSERT_EQ(0, GameManager::getInstance().startUp());
+  InputManager &input = InputManager::getInstance();
+  EXPECT_TRUE(input.isStarted());
+  const auto expectNothingDown = [&input](const char *when) {
+    for (int key = UNDEFINED_KEY; key <= BACKSPACE; key++)
+      EXPECT_FALSE(input.isKeyDown(static_cast<Key>(key))) << when << ", key " << key;
+    for (MouseButton button : {LEFT, RIGHT, MIDDLE})
+      EXPECT_FALSE(input.isMouseButtonDown(button)) << when << ", button " << button;
+  };
+  expectNothingDown("at start");
+  GameManager::getInstance().run();
+  expectNothingDown("after three frames");
+  GameManager::getInstance().shutDown();
+  const std::string log = zn_test::readFile(dir + "/test.log");
+  EXPECT_NE(std::string::npos, log.find("No window in the memory backend")) << log;
+  EXPECT_EQ(std::string::npos, log.find("null window")) << log;
 }
 
 TEST(InputManagerBasics, GetInputBeforeStartUpIsRefused) {

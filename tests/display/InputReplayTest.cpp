@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -50,11 +51,24 @@ public:
     else if (GameManager::getInstance().getFrameNumber() % 3 == 0)
       line << "rand " << std::rand() << " time " << platform::calendarTime();
     else
-      return 0;
+      line << "down " << keysAndButtonsDown();
     seen.push_back(line.str());
     return 1;
   }
   std::vector<std::string> &seen;
+
+private:
+  // What the input manager says is down, of the keys and buttons the script uses.
+  static std::string keysAndButtonsDown() {
+    std::string down;
+    for (Key key : {A, D, E, F, RIGHT_SHIFT, X, Z})
+      if (InputManager::getInstance().isKeyDown(key))
+        down += "key" + std::to_string(key) + " ";
+    for (MouseButton button : {LEFT, RIGHT})
+      if (InputManager::getInstance().isMouseButtonDown(button))
+        down += "button" + std::to_string(button) + " ";
+    return down;
+  }
 };
 
 class InputReplay : public ::testing::Test {
@@ -120,6 +134,18 @@ TEST_F(InputReplay, ARecordedRunIsReplayedEventForEvent) {
 
   ASSERT_GE(recorded.size(), 10u);
   EXPECT_EQ(recorded, replayed);
+  // The replay answered isKeyDown and isMouseButtonDown as the live run did. Frame 1: A
+  // pressed, D held, the left button clicked and the right one held. Frame 2: A was let go
+  // during the pause (the release still counts), F and right Shift pressed; the close
+  // ended the frame's input before the buttons were polled. Never the replay's live X or Z.
+  const auto saw = [&recorded](const std::string &line) {
+    return std::find(recorded.begin(), recorded.end(), line) != recorded.end();
+  };
+  const auto key = [](Key k) { return "key" + std::to_string(k) + " "; };
+  EXPECT_TRUE(saw("1 down " + key(A) + key(D) + "button0 button1 "))
+      << ::testing::PrintToString(recorded);
+  EXPECT_TRUE(saw("2 down " + key(D) + key(F) + key(RIGHT_SHIFT)))
+      << ::testing::PrintToString(recorded);
   const std::string text = log();
   EXPECT_EQ(std::string::npos, text.find("no longer follows")) << text;
   // The pause was taken from the recording: paused, resumed, and nothing delivered from it.

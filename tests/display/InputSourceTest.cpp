@@ -3,6 +3,7 @@
 #include <SFML/Window/Keyboard.hpp>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -181,6 +182,136 @@ TEST_F(InputDoor, PluggingInNullPutsTheWindowBack) {
   InputManager::getInstance().getInput();
   EXPECT_TRUE(p_recorder->got.empty());
   EXPECT_EQ(std::string::npos, zn_test::readFile(log_path).find("null window"));
+}
+
+// Writes down, for every keyboard event, what isKeyDown answered for its key while
+// the event was being handled.
+class KeyStateProbe : public Object {
+public:
+  KeyStateProbe() { registerInterest(KEYBOARD_EVENT); }
+  int eventHandler(const Event *p_e) override {
+    if (const auto *p_key = dynamic_cast<const EventKeyboard *>(p_e))
+      seen.push_back(
+          {p_key->getKeyboardAction(), InputManager::getInstance().isKeyDown(p_key->getKey())});
+    return 1;
+  }
+  std::vector<std::pair<int, bool>> seen;
+};
+
+// One frame of scripted input and whether D is down once it has been delivered.
+struct KeyFrame {
+  std::vector<InputReport> queued;
+  std::set<int> held;
+  bool d_down_after;
+};
+
+struct KeyStory {
+  const char *name;
+  std::vector<KeyFrame> frames;
+};
+
+TEST_F(InputDoor, AKeyIsDownFromItsPressUntilItsReleaseOrUntilThePollLosesIt) {
+  const std::vector<KeyStory> stories = {
+      {"held in a window",
+       {{{zn_test::keyPress(D)}, {D}, true},
+        {{}, {D}, true},
+        {{zn_test::keyRelease(D)}, {}, false}}},
+      {"pressed and released between two frames",
+       {{{zn_test::keyPress(D), zn_test::keyRelease(D)}, {}, false}}},
+      // The terminal's tap: a press, no held key, the release after the release time.
+      {"tapped in a terminal",
+       {{{zn_test::keyPress(D)}, {}, true},
+        {{}, {}, true},
+        {{}, {}, true},
+        {{zn_test::keyRelease(D)}, {}, false}}},
+      // The window lost the focus while D was held: no release event ever comes.
+      {"polled up without a release",
+       {{{zn_test::keyPress(D)}, {D}, true}, {{}, {D}, true}, {{}, {}, false}}},
+      {"held since before the first frame", {{{}, {D}, true}, {{}, {}, false}}},
+      {"released and pressed again between frames",
+       {{{zn_test::keyPress(D)}, {D}, true},
+        {{zn_test::keyRelease(D), zn_test::keyPress(D)}, {D}, true}}},
+      {"another key's events", {{{zn_test::keyPress(E)}, {E}, false}}},
+  };
+  for (const KeyStory &story : stories) {
+    auto p_owned = std::make_unique<FakeInputSource>();
+    FakeInputSource *p_story_source = p_owned.get();
+    InputManager::getInstance().setInputSource(std::move(p_owned));
+    EXPECT_FALSE(InputManager::getInstance().isKeyDown(D)) << story.name;
+    int frame = 0;
+    for (const KeyFrame &step : story.frames) {
+      p_story_source->queueRound(step.queued);
+      p_story_source->held_keys = step.held;
+      InputManager::getInstance().getInput();
+      EXPECT_EQ(step.d_down_after, InputManager::getInstance().isKeyDown(D))
+          << story.name << ", frame " << frame++;
+    }
+  }
+}
+
+TEST_F(InputDoor, HandlersSeeTheKeyDownOnItsPressAndUpOnItsRelease) {
+  auto *p_probe = new KeyStateProbe;
+  p_source->queueRound({zn_test::keyPress(D), zn_test::keyRelease(D)});
+  InputManager::getInstance().getInput();
+  p_source->queueRound({zn_test::keyPress(F11)}); // never polled, yet down until released
+  p_source->held_keys = {F11};
+  InputManager::getInstance().getInput();
+  EXPECT_TRUE(InputManager::getInstance().isKeyDown(F11));
+  p_source->queueRound({zn_test::keyPress(150)}); // a key outside the table
+  InputManager::getInstance().getInput();
+  EXPECT_TRUE(InputManager::getInstance().isKeyDown(static_cast<Key>(150)));
+  EXPECT_TRUE(InputManager::getInstance().isKeyDown(F11));
+  EXPECT_EQ(
+      (std::vector<std::pair<int, bool>>{
+          {KEY_PRESSED, true}, {KEY_RELEASED, false}, {KEY_PRESSED, true}, {KEY_PRESSED, true}}),
+      p_probe->seen);
+  EXPECT_FALSE(InputManager::getInstance().isKeyDown(UNDEFINED_KEY));
+}
+
+TEST_F(InputDoor, AReleaseTakenWhileWaitingForAKeyStillCounts) {
+  p_source->queueRound({zn_test::keyPress(D), zn_test::keyPress(E)});
+  p_source->held_keys = {D, E};
+  InputManager::getInstance().getInput();
+  ASSERT_TRUE(InputManager::getInstance().isKeyDown(D));
+  p_source->queueRound({zn_test::keyRelease(D), zn_test::keyPress(F)});
+  EXPECT_EQ(0, InputManager::getInstance().waitForKeyPress());
+  EXPECT_FALSE(InputManager::getInstance().isKeyDown(D));
+  EXPECT_TRUE(InputManager::getInstance().isKeyDown(E));
+}
+
+TEST_F(InputDoor, AButtonIsDownFromItsClickAndWhileThePollHoldsIt) {
+  InputManager &input = InputManager::getInstance();
+  p_source->queueRound({zn_test::mouseClick(LEFT, Vector(1, 1))}); // released before the poll
+  input.getInput();
+  EXPECT_TRUE(input.isMouseButtonDown(LEFT));
+  EXPECT_FALSE(input.isMouseButtonDown(RIGHT));
+  p_source->held_buttons = {RIGHT, MIDDLE};
+  input.getInput();
+  EXPECT_FALSE(input.isMouseButtonDown(LEFT));
+  EXPECT_TRUE(input.isMouseButtonDown(RIGHT));
+  EXPECT_TRUE(input.isMouseButtonDown(MIDDLE));
+  p_source->held_buttons.clear();
+  input.getInput();
+  for (MouseButton button : {LEFT, RIGHT, MIDDLE, UNDEFINED_MOUSE_BUTTON})
+    EXPECT_FALSE(input.isMouseButtonDown(button)) << button;
+}
+
+TEST_F(InputDoor, NothingIsDownBeforeTheFirstFrameOrAfterTheSourceChanges) {
+  InputManager &input = InputManager::getInstance();
+  auto expectNothingDown = [&input](const char *when) {
+    for (int key = UNDEFINED_KEY; key < 256; key++)
+      EXPECT_FALSE(input.isKeyDown(static_cast<Key>(key))) << when << ", key " << key;
+    for (MouseButton button : {LEFT, RIGHT, MIDDLE})
+      EXPECT_FALSE(input.isMouseButtonDown(button)) << when << ", button " << button;
+  };
+  expectNothingDown("at start");
+  p_source->held_keys = {A, Z, BACKSPACE};
+  p_source->held_buttons = {LEFT};
+  input.getInput();
+  ASSERT_TRUE(input.isKeyDown(Z));
+  ASSERT_TRUE(input.isMouseButtonDown(LEFT));
+  input.setInputSource(std::make_unique<FakeInputSource>());
+  expectNothingDown("after the source changed");
 }
 
 // A real window: what the window queues while waiting is taken and dropped.

@@ -271,28 +271,39 @@ void playRounds(zn::TerminalInputSource &source, const std::vector<Round> &round
 
 const std::string D = std::to_string(zn::D);
 
-TEST(TerminalKeys, ATapActsInOneRoundAndIsReleasedAfterTheReleaseTime) {
+// A tap is what a window gives for a key pressed and released between two frames: a
+// press, later a release, and never held (so no KEY_DOWN event comes of it).
+TEST(TerminalKeys, ATapIsAPressThenAReleaseAfterTheReleaseTimeAndNeverHeld) {
   zn::TerminalInputSource source(0.1, {});
-  const std::string press = "+" + std::to_string(zn::D) + " ";
-  const std::string release = "-" + std::to_string(zn::D) + " ";
-  playRounds(source, {{0.000, "d", press.c_str(), true},
+  const std::string press = "+" + D + " ";
+  const std::string release = "-" + D + " ";
+  playRounds(source, {{0.000, "d", press.c_str(), false},
                       {0.033, "", "", false}, // no repeat yet: not held, not released
                       {0.066, "", "", false},
-                      {0.133, "", release.c_str(), false}});
+                      {0.133, "", release.c_str(), false},
+                      {0.166, "d", press.c_str(), false}}); // a second tap is a new press
 }
 
+// Once the terminal repeats the key it is held in every round, as in a window, until
+// the repeats stop for longer than the release time.
 TEST(TerminalKeys, RepeatsHoldTheKeyAndAPauseLongerThanTheReleaseTimeEndsIt) {
   zn::TerminalInputSource source(0.1, {});
   const std::string press = "+" + D + " ";
   const std::string release = "-" + D + " ";
-  playRounds(source, {{0.000, "d", press.c_str(), true},
+  playRounds(source, {{0.000, "d", press.c_str(), false},
                       {0.033, "", "", false},
                       {0.066, "d", "", true}, // the terminal's repeat begins
                       {0.099, "d", "", true},
                       {0.132, "", "", true}, // a repeat may come late
                       {0.165, "d", "", true},
                       {0.300, "", release.c_str(), false},
-                      {0.333, "d", press.c_str(), true}});
+                      {0.333, "d", press.c_str(), false}});
+}
+
+// Bytes that come together (a repeat already queued with the press) hold the key at once.
+TEST(TerminalKeys, APressWithItsRepeatInOneReadIsHeldInThatRound) {
+  zn::TerminalInputSource source(0.1, {});
+  playRounds(source, {{0.0, "dd", ("+" + D + " ").c_str(), true}, {0.05, "", "", true}});
 }
 
 TEST(TerminalKeys, AnotherKeyEndsTheRepeatingOne) {
@@ -332,9 +343,12 @@ TEST(TerminalKeys, StandInsArriveAsTheKeysTheyStandFor) {
   ASSERT_TRUE(source.pollInput(report));
   EXPECT_EQ(report.kind, zn::InputKind::KEY_PRESS);
   EXPECT_EQ(report.key, zn::RIGHT_SHIFT);
+  EXPECT_FALSE(source.pollInput(report));
+  source.beginRound(0.03);
+  source.receive("\t", 1, 0.03); // the terminal repeats Tab: the stand-in is held
+  EXPECT_FALSE(source.pollInput(report));
   EXPECT_TRUE(source.isKeyDown(zn::RIGHT_SHIFT));
   EXPECT_FALSE(source.isKeyDown(zn::TAB));
-  EXPECT_FALSE(source.pollInput(report));
 }
 
 TEST(TerminalKeys, CtrlCClosesAndALoneEscapeWaitsForTheEscapeTime) {

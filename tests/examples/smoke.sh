@@ -86,6 +86,7 @@ net)
   check_log "$name.log"
   if [ "$name" = chase ]; then expect chase.log "chase: caught at"; fi
   if [ "$name" = delve ]; then expect delve.log "delve: Depth 1: the caves"; fi
+  if [ "$name" = gems ]; then expect gems.log "gems: a goblin caught the player"; fi
   ;;
 esac
 echo "smoke $name ($mode): ok"

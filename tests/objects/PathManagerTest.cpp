@@ -159,6 +159,58 @@ TEST_F(PathManagerRoom, SearchNobodyReleasesReportsAgainOnEveryCall) {
   EXPECT_EQ(pm.removePathFind(&search), 0);
 }
 
+// A handler that keeps the path event to itself: the object never moves, and the log
+// says why, once per object however many searches it is given.
+class PathSwallower : public zn::Object {
+public:
+  int eventHandler(const zn::Event *p_e) override { return p_e->getType() == zn::PATH_EVENT; }
+};
+
+int countOf(const std::string &text, const std::string &part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+TEST_F(PathManagerRoom, AnObjectThatKeepsItsPathEventIsWarnedOnceByName) {
+  setWorld(6, 2);
+  auto *p_swallower = new PathSwallower;
+  p_swallower->setType("Goblin");
+  p_swallower->setPosition(at(0, 0));
+  zn::Object *p_good = place(0, 1);
+  ASSERT_EQ(pm.moveTo(p_swallower, at(5, 0)), 0);
+  ASSERT_EQ(pm.moveTo(p_good, at(5, 1)), 0);
+  pm.cycleExpansions(40);
+  EXPECT_EQ(p_good->getPathFind(), nullptr); // passed on: taken and released, no warning
+  EXPECT_TRUE(p_good->getFollowPath());
+  EXPECT_FALSE(p_swallower->getFollowPath());
+  const std::string warning = "Warning! Object " + std::to_string(p_swallower->getId()) +
+                              " (Goblin) keeps ignoring its path event";
+  EXPECT_EQ(countOf(logText(), warning), 1) << logText();
+  EXPECT_NE(logText().find("zn::Object::eventHandler"), std::string::npos);
+  EXPECT_EQ(countOf(logText(), "keeps ignoring"), 1) << logText();
+
+  // A new search for the same object: no second warning.
+  ASSERT_EQ(pm.moveTo(p_swallower, at(4, 0)), 0);
+  pm.cycleExpansions(40);
+  EXPECT_EQ(countOf(logText(), "keeps ignoring"), 1) << logText();
+}
+
+TEST_F(PathManagerRoom, AnObjectReportedOnceIsNotWarned) {
+  setWorld(3, 1);
+  auto *p_swallower = new PathSwallower;
+  p_swallower->setPosition(at(0, 0));
+  ASSERT_EQ(pm.moveTo(p_swallower, at(2, 0)), 0);
+  PathFind *p_search = p_swallower->getPathFind();
+  while (p_search->cycleOnce() == 1) { // 1: still searching
+  }
+  pm.cycleExpansions(1); // the one report
+  EXPECT_EQ(logText().find("keeps ignoring"), std::string::npos) << logText();
+  pm.cycleExpansions(1); // and the search is still there: now it is kept
+  EXPECT_NE(logText().find("keeps ignoring"), std::string::npos) << logText();
+}
+
 TEST_F(PathManagerRoom, EachSearchReportsToItsOwnObject) {
   setWorld(6, 2);
   PathListener *p_near = new PathListener;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 #include <zintar/core/LogManager.h>
 #include <zintar/resources/AudioDevice.h>
@@ -322,4 +324,98 @@ TEST(SoundObject, MissingFileLeavesLabel) {
   Music music;
   EXPECT_EQ(-1, music.loadMusic("/nonexistent/file.wav"));
   EXPECT_EQ("[Undefined]", music.getLabel());
+}
+
+namespace {
+
+int signChanges(const std::vector<std::int16_t> &samples) {
+  int changes = 0;
+  for (std::size_t i = 1; i < samples.size(); i++)
+    if ((samples[i - 1] < 0) != (samples[i] < 0))
+      changes++;
+  return changes;
+}
+
+} // namespace
+
+TEST(ToneSamples, LengthPitchLevelAndQuietEnds) {
+  struct Case {
+    float hertz;
+    int milliseconds;
+    unsigned rate;
+  };
+  for (const Case &tone : {Case{440, 200, 44100}, Case{880, 100, 22050}, Case{20, 1000, 8000},
+                           Case{3000, 50, 44100}}) {
+    const std::string name = std::to_string(tone.hertz) + " Hz, " +
+                             std::to_string(tone.milliseconds) + " ms at " +
+                             std::to_string(tone.rate);
+    const std::vector<std::int16_t> samples =
+        Sound::toneSamples(tone.hertz, tone.milliseconds, tone.rate);
+    ASSERT_EQ(samples.size(), static_cast<std::size_t>(tone.rate) * tone.milliseconds / 1000)
+        << name;
+    // A sine of f Hz crosses zero 2f times a second.
+    const double crossings = 2.0 * tone.hertz * tone.milliseconds / 1000.0;
+    EXPECT_NEAR(signChanges(samples), crossings, 2.0 + crossings * 0.01) << name;
+    int peak = 0;
+    for (std::int16_t sample : samples)
+      peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    EXPECT_LE(peak, 16384) << name; // half of full scale
+    EXPECT_GE(peak, 15500) << name;
+    // Faded in and out: no click at either end.
+    EXPECT_EQ(samples.front(), 0) << name;
+    EXPECT_EQ(samples.back(), 0) << name;
+  }
+}
+
+TEST(ToneSamples, ValuesOutOfRangeGiveNoSamples) {
+  struct Case {
+    float hertz;
+    int milliseconds;
+    unsigned rate;
+  };
+  for (const Case &tone :
+       {Case{19.9f, 100, 44100}, Case{20001, 100, 44100}, Case{std::nanf(""), 100, 44100},
+        Case{-440, 100, 44100}, Case{440, 0, 44100}, Case{440, -5, 44100},
+        Case{440, MAX_TONE_MILLISECONDS + 1, 44100}, Case{440, 100, 0}})
+    EXPECT_TRUE(Sound::toneSamples(tone.hertz, tone.milliseconds, tone.rate).empty())
+        << tone.hertz << " Hz, " << tone.milliseconds << " ms at " << tone.rate;
+  EXPECT_EQ(Sound::toneSamples(MAX_TONE_HERTZ, MAX_TONE_MILLISECONDS, 8000).size(), 80000u);
+  EXPECT_EQ(Sound::toneSamples(MIN_TONE_HERTZ, 1, 8000).size(), 8u);
+}
+
+TEST_F(Audio, AToneIsASoundThatPlaysToTheOutput) {
+  useWaveOutput();
+  ResourceManager &resources = ResourceManager::getInstance();
+  ASSERT_EQ(0, resources.startUp());
+  ASSERT_EQ(0, resources.loadTone("pickup", 880, 300));
+  Sound *p_tone = resources.getSound("pickup");
+  ASSERT_NE(nullptr, p_tone);
+  EXPECT_EQ(1, resources.getSoundCount());
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(0, loudSamples(out_path));
+  p_tone->play();
+  EXPECT_TRUE(zn_test::waitUntil([&] { return loudSamples(out_path) > 2000; }));
+  EXPECT_TRUE(zn_test::waitUntil([&] { return p_tone->getStatus() == sf::SoundSource::Stopped; }));
+}
+
+TEST_F(Audio, ToneValuesOutOfRangeAreRefusedAndLogged) {
+  useNoDevice(); // the values are checked with or without a device
+  ResourceManager &resources = ResourceManager::getInstance();
+  EXPECT_EQ(-1, resources.loadTone("early", 440, 100)); // not started
+  ASSERT_EQ(0, resources.startUp());
+  EXPECT_EQ(-1, resources.loadTone("shrill", 30000, 100));
+  EXPECT_EQ(-1, resources.loadTone("endless", 440, 60000));
+  EXPECT_EQ(0, resources.getSoundCount());
+  const std::string log = readFile(log_path);
+  EXPECT_NE(
+      std::string::npos,
+      log.find("ResourceManager::loadTone(): Error! Cannot make a tone of 30000 Hz for 100 ms"))
+      << log;
+  EXPECT_NE(std::string::npos, log.find("of 440 Hz for 60000 ms (20 to 20000 Hz, 1 to 10000 ms)"))
+      << log;
+  // Without a device a tone still takes its place, silent, as a sound file does.
+  EXPECT_EQ(0, resources.loadTone("quiet", 440, 100));
+  ASSERT_NE(nullptr, resources.getSound("quiet"));
+  resources.getSound("quiet")->play();
+  EXPECT_EQ(sf::SoundSource::Stopped, resources.getSound("quiet")->getStatus());
 }

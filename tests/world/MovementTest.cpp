@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/WorldTestSupport.h"
+#include <zintar/core/EventCollision.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/objects/Object.h>
 #include <zintar/world/WorldManager.h>
@@ -281,4 +282,48 @@ TEST(Movement, UpdateMovesByVelocityThroughTheCollisionRules) {
   world().update();
   EXPECT_EQ(p_mover->getPosition(), Vector(6, 5)) << "the wall refuses";
   EXPECT_EQ(p_wall->count("zn-collision"), 1);
+}
+
+namespace {
+
+// Keeps what getOther answered for it on every collision it heard of.
+class Toucher : public Object {
+public:
+  Toucher(Vector pos, Solidness solidness) {
+    setPosition(pos);
+    setSolidness(solidness);
+  }
+  int eventHandler(const zn::Event *p_e) override {
+    if (const auto *p_collision = dynamic_cast<const zn::EventCollision *>(p_e)) {
+      others.push_back(p_collision->getOther(this));
+      return 1;
+    }
+    return 0;
+  }
+  std::vector<Object *> others;
+};
+
+} // namespace
+
+TEST(Movement, EachSideOfACollisionFindsTheOtherWithGetOther) {
+  WorldEnv env;
+  auto *p_mover = new Toucher(Vector(5, 5), zn::HARD);
+  auto *p_wall = new Toucher(Vector(6, 5), zn::HARD);
+  EXPECT_EQ(world().moveObject(p_mover, Vector(6, 5)), -1);
+  EXPECT_EQ(p_mover->others, std::vector<Object *>{p_wall});
+  EXPECT_EQ(p_wall->others, std::vector<Object *>{p_mover});
+}
+
+TEST(Movement, GetOtherOfNoOneOrAStrangerIsNull) {
+  WorldEnv env;
+  auto *p_first = new Toucher(Vector(1, 1), zn::HARD);
+  auto *p_second = new Toucher(Vector(2, 1), zn::HARD);
+  auto *p_stranger = new Toucher(Vector(3, 1), zn::HARD);
+  const zn::EventCollision collision(p_first, p_second, Vector(2, 1));
+  EXPECT_EQ(p_second, collision.getOther(p_first));
+  EXPECT_EQ(p_first, collision.getOther(p_second));
+  EXPECT_EQ(nullptr, collision.getOther(p_stranger));
+  EXPECT_EQ(nullptr, collision.getOther(nullptr));
+  const zn::EventCollision empty;
+  EXPECT_EQ(nullptr, empty.getOther(nullptr)); // null is neither side, even when both are null
 }

@@ -25,6 +25,16 @@ Object *EventCollision::getObject2() const {
   return p_obj2;
 }
 
+Object *EventCollision::getOther(const Object *p_me) const {
+  if (p_me == nullptr)
+    return nullptr;
+  if (p_me == p_obj1)
+    return p_obj2;
+  if (p_me == p_obj2)
+    return p_obj1;
+  return nullptr;
+}
+
 void EventCollision::setPosition(Vector new_pos) {
   pos = new_pos;
 }

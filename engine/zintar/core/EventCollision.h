@@ -28,6 +28,10 @@ public:
   void setObject2(Object *p_new_o2);
   Object *getObject2() const;
   ///@}
+  /// The object of the two that is not `p_me`: the second for the first, the first for
+  /// the second; null when `p_me` is neither. Lets a handler find what it touched
+  /// whichever side of the collision it was on.
+  Object *getOther(const Object *p_me) const;
   ///@{
   /// Where the moving object was going.
   void setPosition(Vector new_pos);

@@ -72,11 +72,15 @@ int InputManager::startUp() {
     } else if (p_window != nullptr) {
       display.setKeyRepeat(false);
       log.writeLog(2, "InputManager::startUp(): Keyboard repeated disabled.");
+    } else if (Config::getInstance().getDisplayBackend() == DISPLAY_BACKEND_MEMORY) {
+      // The memory backend has no window by design: nothing to warn about.
+      log.writeLog(2, "InputManager::startUp(): No window in the memory backend; no input.");
     } else {
       log.writeLog("InputManager::startUp(): Warning - DisplayManager unexpectedly returned null "
                    "window! Cannot disable keyboard repeat.");
     }
   }
+  forgetTrackedInput();
   Manager::startUp();
   log.writeLog(5, "InputManager::startUp(): successfully started.");
   return 0;
@@ -91,6 +95,7 @@ void InputManager::shutDown() {
   }
   if (DisplayManager::getInstance().getTerminalScreen() != nullptr)
     setInputSource(nullptr);
+  forgetTrackedInput();
   Manager::shutDown();
   log.writeLog(5, "InputManager::shutDown(): successfully stopped.");
 }
@@ -116,7 +121,62 @@ InputManager::setInputSource(std::unique_ptr<InputSource> p_new_source) {
   if (p_new_source == nullptr)
     p_new_source = std::make_unique<WindowInputSource>();
   std::swap(p_source, p_new_source);
+  forgetTrackedInput();
   return p_new_source;
+}
+
+bool InputManager::isKeyDown(Key key) const {
+  return keys_down.count(key) != 0;
+}
+
+bool InputManager::isMouseButtonDown(MouseButton button) const {
+  const int index = mouseButtonIndex(button);
+  return index >= 0 && buttons_down[static_cast<std::size_t>(index)];
+}
+
+void InputManager::track(const EventKeyboard &keyboard) {
+  const int key = keyboard.getKey();
+  switch (keyboard.getKeyboardAction()) {
+  case KEY_PRESSED:
+    keys_down.insert(key);
+    break;
+  case KEY_DOWN:
+    keys_down.insert(key);
+    keys_polled_down.insert(key);
+    break;
+  case KEY_RELEASED:
+    keys_down.erase(key);
+    keys_polled_down.erase(key);
+    break;
+  default:
+    break;
+  }
+}
+
+void InputManager::track(const EventMouse &mouse) {
+  const int index = mouseButtonIndex(mouse.getMouseButton());
+  if (index >= 0 && (mouse.getMouseAction() == CLICKED || mouse.getMouseAction() == PRESSED))
+    buttons_down[static_cast<std::size_t>(index)] = true;
+}
+
+void InputManager::beginTrackedFrame() {
+  buttons_down.fill(false);
+  keys_polled_last_time.swap(keys_polled_down);
+  keys_polled_down.clear();
+}
+
+void InputManager::endTrackedFrame() {
+  for (int key : keys_polled_last_time)
+    if (keys_polled_down.count(key) == 0)
+      keys_down.erase(key);
+  keys_polled_last_time.clear();
+}
+
+void InputManager::forgetTrackedInput() {
+  keys_down.clear();
+  keys_polled_down.clear();
+  keys_polled_last_time.clear();
+  buttons_down.fill(false);
 }
 
 namespace {
@@ -134,12 +194,14 @@ bool replaying() {
 void InputManager::send(const EventKeyboard &keyboard) {
   Recording::getInstance().recordKey(currentFrame(), false, keyboard.getKeyboardAction(),
                                      keyboard.getKey());
+  track(keyboard);
   onEvent(&keyboard);
 }
 
 void InputManager::send(const EventMouse &mouse) {
   Recording::getInstance().recordMouse(currentFrame(), false, mouse.getMouseAction(),
                                        mouse.getMouseButton(), mouse.getMousePosition());
+  track(mouse);
   onEvent(&mouse);
 }
 
@@ -163,6 +225,7 @@ void InputManager::getInput() {
     log.writeLog("InputManager::getInput(): DisplayManager unexpectedly returned null window!");
     return;
   }
+  beginTrackedFrame();
   InputReport report;
   while (p_source->pollInput(report)) {
     // A closed window ends the game; what is still queued waits for later.
@@ -171,6 +234,7 @@ void InputManager::getInput() {
   }
   deliverHeldButtons();
   deliverHeldKeys();
+  endTrackedFrame();
 }
 
 int InputManager::waitForKeyPress(std::vector<InputReport> *p_presses) {
@@ -185,6 +249,8 @@ int InputManager::waitForKeyPress(std::vector<InputReport> *p_presses) {
       recordPaused(report);
       if (report.kind == InputKind::KEY_PRESS)
         presses.push_back(report);
+      else if (report.kind == InputKind::KEY_RELEASE)
+        keys_down.erase(report.key);
     }
     platform::sleepMicroseconds(KEY_WAIT_MICROSECONDS);
   }
@@ -221,6 +287,9 @@ int InputManager::replayWait(std::vector<InputReport> *p_presses) {
   std::vector<RecordEntry> taken;
   if (!Recording::getInstance().takeWait(currentFrame(), taken))
     return -1;
+  for (const RecordEntry &entry : taken)
+    if (entry.kind == RecordKind::KEY && entry.action == KEY_RELEASED)
+      keys_down.erase(entry.key);
   if (p_presses != nullptr) {
     p_presses->clear();
     for (const RecordEntry &entry : taken)
@@ -245,11 +314,13 @@ void InputManager::replayInput() {
           1, "InputManager::getInput(): Window close event during a replay. Setting game over.");
       GameManager::getInstance().setGameOver(true);
     }
+  beginTrackedFrame();
   RecordEntry entry;
   Recording &recording = Recording::getInstance();
   while (recording.nextInput(currentFrame(), entry))
     if (!replayEntry(entry))
       return;
+  endTrackedFrame();
 }
 
 bool InputManager::replayEntry(const RecordEntry &entry) {
@@ -262,6 +333,7 @@ bool InputManager::replayEntry(const RecordEntry &entry) {
   case RecordKind::KEY: {
     EventKeyboard keyboard = keyboardEvent(entry.key, entry.key);
     keyboard.setKeyboardAction(static_cast<KeyboardAction>(entry.action));
+    track(keyboard);
     onEvent(&keyboard);
     return true;
   }
@@ -270,6 +342,7 @@ bool InputManager::replayEntry(const RecordEntry &entry) {
     mouse.setMouseAction(static_cast<MouseAction>(entry.action));
     mouse.setMouseButton(entry.button);
     mouse.setMousePosition(entry.position);
+    track(mouse);
     onEvent(&mouse);
     return true;
   }

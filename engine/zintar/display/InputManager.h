@@ -1,7 +1,9 @@
 #pragma once
 
 #include <SFML/Window/Event.hpp>
+#include <array>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,18 @@ public:
   /// The engine key an SFML key code becomes: its table value, or code + 97.
   static int keyFromSFML(int sfml_code);
 
+  /// Whether the key is down, as the keyboard events delivered so far tell it: down
+  /// from its KEY_PRESSED (or a KEY_DOWN) event until its KEY_RELEASED event, or until
+  /// a frame that polls it up without a release (the window lost the focus). In the
+  /// terminal a typed key therefore stays down until its release time has passed; in a
+  /// replay the answer comes from the recorded events. False for every key before the
+  /// first frame's input and in the memory backend or headless mode.
+  bool isKeyDown(Key key) const;
+
+  /// Whether the mouse button is down: from its CLICKED event, and in every frame that
+  /// delivered a PRESSED (held) event for it, until the next frame's input.
+  bool isMouseButtonDown(MouseButton button) const;
+
 private:
   InputManager();
 
@@ -82,8 +96,21 @@ private:
   /// A keyboard event (action unset) for an engine key, logged with the
   /// producer's own code.
   EventKeyboard keyboardEvent(int key, int source_code) const;
+  /// Keeps the key and button state up to date with an event about to be delivered.
+  void track(const EventKeyboard &keyboard);
+  void track(const EventMouse &mouse);
+  /// Starts a frame's input: buttons count again only from this frame's events.
+  void beginTrackedFrame();
+  /// Ends the frame's poll: a key held by the poll last frame and not polled down in
+  /// this one came up without a release event.
+  void endTrackedFrame();
+  void forgetTrackedInput();
 
   std::unique_ptr<InputSource> p_source;
+  std::set<int> keys_down;
+  std::set<int> keys_polled_down;      ///< keys with a KEY_DOWN event in this frame
+  std::set<int> keys_polled_last_time; ///< the same for the frame before
+  std::array<bool, 3> buttons_down = {{false, false, false}};
 };
 
 } // namespace zn

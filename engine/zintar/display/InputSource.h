@@ -16,6 +16,11 @@ enum class InputKind : int {
   OTHER,       ///< anything else the producer reports (resize, focus, wheel...)
 };
 
+/// The slot of a mouse button (LEFT 0, RIGHT 1, MIDDLE 2), or -1 for any other value.
+inline int mouseButtonIndex(MouseButton button) {
+  return button == LEFT ? 0 : button == RIGHT ? 1 : button == MIDDLE ? 2 : -1;
+}
+
 /// One piece of queued input in the engine's own terms, whatever produced it.
 struct InputReport {
   /// What the report is.

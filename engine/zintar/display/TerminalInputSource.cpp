@@ -25,10 +25,6 @@ double monotonicSeconds() {
   return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
-int buttonIndex(MouseButton button) {
-  return button == LEFT ? 0 : button == RIGHT ? 1 : button == MIDDLE ? 2 : -1;
-}
-
 } // namespace
 
 TerminalInputSource::TerminalInputSource()
@@ -162,7 +158,7 @@ void TerminalInputSource::handleMouse(const TerminalInput &input) {
       Vector(static_cast<float>(input.column + offset_x), static_cast<float>(input.row + offset_y));
   InputReport report;
   report.position = pointer;
-  const int index = buttonIndex(input.button);
+  const int index = mouseButtonIndex(input.button);
   switch (input.mouse) {
   case MousePhase::BUTTON_DOWN:
     if (index >= 0)
@@ -195,7 +191,7 @@ bool TerminalInputSource::isKeyDown(Key key) const {
 }
 
 bool TerminalInputSource::isButtonDown(MouseButton button) const {
-  const int index = buttonIndex(button);
+  const int index = mouseButtonIndex(button);
   return index >= 0 && buttons[static_cast<std::size_t>(index)];
 }
 

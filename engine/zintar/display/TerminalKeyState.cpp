@@ -18,7 +18,6 @@ void TerminalKeyState::beginRound(double now, std::vector<InputReport> &out) {
     Held &state = entry.second;
     if (state.reported_release)
       continue;
-    state.fresh = false;
     if (now - state.last_byte > release_time)
       expired.push_back(entry.first);
   }
@@ -73,7 +72,7 @@ bool TerminalKeyState::isDown(int key) const {
   if (found == held.end())
     return false;
   const Held &state = found->second;
-  return state.reported_release || state.fresh || state.repeating;
+  return state.reported_release || state.repeating;
 }
 
 void TerminalKeyState::release(int key, std::vector<InputReport> &out) {

@@ -9,11 +9,12 @@ namespace zn {
 
 /// Which keys count as held when the terminal tells only part of the story. With the
 /// kitty keyboard protocol the terminal reports presses and releases and they are
-/// taken as they come. Otherwise a key is pressed on its first byte, counts as held in
-/// the round of input that byte came in (so a tap acts once), is held again while the
-/// terminal's repeats of it (further bytes) keep coming, and is released once no byte
-/// of it has come within the release time. Only one key repeats at a time, so a byte
-/// of another key releases a key held that way.
+/// taken as they come. Otherwise a key is pressed on its first byte, counts as held
+/// once the terminal's repeats of it (further bytes) come, and is released once no byte
+/// of it has come within the release time. A tap is thus a press and, after the release
+/// time, a release, never held: the same events as a window gives for a key pressed
+/// and released between two frames. Only one key repeats at a time, so a byte of
+/// another key releases a key held that way.
 ///
 /// Time is given by the caller in seconds and input is taken in rounds (one per
 /// frame): a round begins with beginRound, which releases what has expired.
@@ -36,8 +37,7 @@ public:
   /// Releases every key held (the terminal was left or lost).
   void releaseAll(std::vector<InputReport> &out);
 
-  /// Whether the key counts as held now: reported down, in the round of its first
-  /// byte, or repeating.
+  /// Whether the key counts as held now: reported down, or repeating.
   bool isDown(int key) const;
 
 private:
@@ -45,7 +45,6 @@ private:
   struct Held {
     bool reported_release = false; ///< the terminal reports its release
     bool repeating = false;        ///< a repeat has come since the press
-    bool fresh = true;             ///< pressed in the current round
     double last_byte = 0;          ///< time of its last byte
   };
 

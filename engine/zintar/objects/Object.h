@@ -185,7 +185,18 @@ public:
   int getEventCount() const;
   /// The name registered in place i, or "" out of range.
   std::string getEventName(int i) const;
-  /// Handles path reports; 1 when the event was handled, 0 when ignored.
+  /// Handles path reports ("zn-path", sent by the path manager with no registration):
+  /// takes the path found and starts following it, then releases the search. An
+  /// override must pass the events it does not handle on to this one, or the object
+  /// never moves along its paths (the path manager then warns once in the log):
+  ///
+  ///     int Goblin::eventHandler(const zn::Event *p_e) {
+  ///       if (p_e->getType() == zn::STEP_EVENT)
+  ///         return step();
+  ///       return zn::Object::eventHandler(p_e); // takes the path
+  ///     }
+  ///
+  /// 1 when the event was handled, 0 when ignored.
   virtual int eventHandler(const Event *p_e);
 
   // Paths.

@@ -75,7 +75,7 @@ void candidateCells(float wall_at, float wall_size, float offset, float size, in
 PathFind::PathFind(Object *p_object, PathCell start_cell, PathCell goal_cell, Object *p_target)
     : object(p_object), target(p_target), start(start_cell), goal(goal_cell), width(0), height(0),
       found(false), open_count(0), next_open_order(0), blocked_goal{0, 0},
-      blocked_grid_painted(false), have_generation(false), seen_generation(0) {
+      blocked_grid_painted(false), have_generation(false), seen_generation(0), report_count(0) {
   int boundary_width = 0;
   int boundary_height = 0;
   boundaryCells(boundary_width, boundary_height);
@@ -350,6 +350,10 @@ Path PathFind::getPath() const {
   std::reverse(nodes.begin(), nodes.end());
   path.setNodes(nodes);
   return path;
+}
+
+int PathFind::countReport() {
+  return ++report_count;
 }
 
 Object *PathFind::getObject() const {

@@ -76,6 +76,7 @@ private:
   bool blocked_grid_painted;
   bool have_generation;
   std::uint64_t seen_generation;
+  int report_count; ///< times the ended search has been reported to its object
 
   bool inGraph(PathCell cell) const;
   PathNode &node(PathCell cell);
@@ -122,6 +123,9 @@ public:
   PathCell getGoal() const;
   /// Whether the search reached its goal.
   bool isFound() const;
+  /// Counts one more report of the ended search to its object and returns the count.
+  /// An object that keeps the search after its report hears of it again every cycle.
+  int countReport();
   /// Whether the search has its grid of nodes (not when the world had no whole cells).
   bool hasNodeGraph() const;
 

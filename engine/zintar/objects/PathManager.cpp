@@ -27,6 +27,7 @@ int PathManager::startUp() {
     return 0;
   }
   min_cycle_time = GameManager::getInstance().getFrameTime() / 10;
+  warned_object_ids.clear();
   Manager::startUp();
   LogManager::getInstance().writeLog(5, "PathManager::startUp(): successfully started.");
   return 0;
@@ -73,10 +74,24 @@ void PathManager::stepSearch(std::size_t index) {
     EventPath event;
     event.setStatus(status);
     event.setPath(p_path_find->getPath());
+    // A search reported a second time was kept by its object: its handler never passed
+    // the event on to Object::eventHandler, so it will never follow the path.
+    if (p_path_find->countReport() == 2)
+      warnPathKept(*p_path_find->getObject());
     // Straight to the searching object; it usually releases the search here.
     p_path_find->getObject()->eventHandler(&event);
     ++world_generation;
   }
+}
+
+void PathManager::warnPathKept(const Object &object) {
+  if (!warned_object_ids.insert(object.getId()).second)
+    return;
+  LogManager::getInstance().writeLog(
+      "PathManager: Warning! Object %d (%s) keeps ignoring its path event, so it does not "
+      "move along the path: its eventHandler must pass \"%s\" events on to "
+      "zn::Object::eventHandler (end it with: return zn::Object::eventHandler(p_e);).",
+      object.getId(), object.getType().c_str(), PATH_EVENT.c_str());
 }
 
 int PathManager::addPathFind(PathFind *p_path_find) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,18 @@ namespace zn {
 class Object;
 
 /// Runs the path searches a little at a time within the frame's budget and
-/// reports each search that ends to its object with a path event.
+/// reports each search that ends to its object with a path event ("zn-path").
+/// The event goes straight to the object's eventHandler, with no registration; the
+/// object takes the path in zn::Object::eventHandler, so an object that overrides
+/// eventHandler must pass the events it does not handle on to it:
+///
+///     int Goblin::eventHandler(const zn::Event *p_e) {
+///       if (p_e->getType() == zn::STEP_EVENT)
+///         return step();
+///       return zn::Object::eventHandler(p_e); // takes the path
+///     }
+///
+/// An object that keeps a search after its report gets one warning in the log.
 class PathManager : public Manager {
 private:
   std::vector<PathFind *> path_finds; ///< running searches, not owned, in order of registration
@@ -21,11 +33,14 @@ private:
   /// Changes whenever the world may have changed under the searches: at every
   /// cycle (the frame has run since) and after every report (handlers run).
   std::uint64_t world_generation;
+  std::set<int> warned_object_ids; ///< objects already told they ignore their path events
 
   PathManager();
   int startSearch(Object *p_object, PathCell goal, Object *p_target);
   /// Gives the search at `index` one expansion and reports it if it ended.
   void stepSearch(std::size_t index);
+  /// Tells, once per object, that it keeps a search it was told has ended.
+  void warnPathKept(const Object &object);
 
 public:
   /// The one path manager.
@@ -57,7 +72,9 @@ public:
   /// The start is the cell nearest the object's position, the goal the cell
   /// nearest the position (or the target's). Any search the object already had
   /// is dropped. The object keeps its speed while it waits, and follows the path
-  /// once found at whatever speed it has. 0, or -1 (null object, not started).
+  /// once found at whatever speed it has, provided its eventHandler passes the path
+  /// event on to zn::Object::eventHandler (see the class). 0, or -1 (null object, not
+  /// started).
   int moveTo(Object *p_object, Vector where);
   int moveTo(Object *p_object, Object *p_target);
   ///@}

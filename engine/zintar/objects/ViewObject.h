@@ -36,7 +36,14 @@ constexpr int VIEW_ATTR_COUNT = 6;
 
 /// A head-up-display line: a label and optionally a number, fixed to a place on
 /// the screen (its position is in view coordinates), optionally framed, drawn over
-/// everything. "zn-view" events carrying its label change its number.
+/// everything, the world included. "zn-view" events carrying its label change its number.
+///
+/// Its size: the text is the label, then a blank and the value when the value is drawn.
+/// With the frame (the default) the object is 3 rows tall and the text's length plus 4
+/// columns wide (a blank and a bar on each side); without it, 1 row and the text's length.
+/// The text is centred on the position. At a TOP location the frame takes rows 0 to 2 (row
+/// 0 without it), at a BOTTOM location the last three rows (the last one), so keep the
+/// world's walls off those rows or call setBorder(false).
 class ViewObject : public Object {
 public:
   /// A SPECTRAL view object at the top centre of the screen with an empty label, value 0,

@@ -132,27 +132,54 @@ Sprite *ResourceManager::getSprite(std::string label) const {
   return nullptr;
 }
 
-int ResourceManager::loadSound(std::string filename, std::string label) {
-  LogManager &log = LogManager::getInstance();
+int ResourceManager::canAddSound(const char *caller) const {
   if (!isStarted()) {
     logNotStarted();
     return -1;
   }
   if (sound_count == MAX_SOUNDS) {
-    log.writeLog("ResourceManager::loadSound(): Error! Unable to add more sounds (max is %d).",
-                 MAX_SOUNDS);
+    LogManager::getInstance().writeLog(
+        "ResourceManager::%s(): Error! Unable to add more sounds (max is %d).", caller, MAX_SOUNDS);
     return -1;
   }
-  auto p_new = std::make_unique<Sound>();
-  if (p_new->loadSound(filename) != 0) {
-    log.writeLog("ResourceManager::loadSound(): Error! Cannot load sound from file '%s'.",
-                 filename.c_str());
-    return -1;
-  }
+  return 0;
+}
+
+void ResourceManager::addSound(std::unique_ptr<Sound> p_new, std::string label,
+                               const char *caller) {
   p_new->setLabel(label);
   p_sound[sound_count] = std::move(p_new);
-  log.writeLog(1, "ResourceManager::loadSound(): Sound '%s' successfully loaded.", label.c_str());
+  LogManager::getInstance().writeLog(1, "ResourceManager::%s(): Sound '%s' successfully loaded.",
+                                     caller, label.c_str());
   sound_count++;
+}
+
+int ResourceManager::loadSound(std::string filename, std::string label) {
+  if (canAddSound("loadSound") != 0)
+    return -1;
+  auto p_new = std::make_unique<Sound>();
+  if (p_new->loadSound(filename) != 0) {
+    LogManager::getInstance().writeLog(
+        "ResourceManager::loadSound(): Error! Cannot load sound from file '%s'.", filename.c_str());
+    return -1;
+  }
+  addSound(std::move(p_new), std::move(label), "loadSound");
+  return 0;
+}
+
+int ResourceManager::loadTone(std::string label, float hertz, int milliseconds) {
+  if (canAddSound("loadTone") != 0)
+    return -1;
+  auto p_new = std::make_unique<Sound>();
+  if (p_new->loadTone(hertz, milliseconds) != 0) {
+    LogManager::getInstance().writeLog(
+        "ResourceManager::loadTone(): Error! Cannot make a tone of %g Hz for %d ms (%g to %g Hz, "
+        "1 to %d ms).",
+        static_cast<double>(hertz), milliseconds, static_cast<double>(MIN_TONE_HERTZ),
+        static_cast<double>(MAX_TONE_HERTZ), MAX_TONE_MILLISECONDS);
+    return -1;
+  }
+  addSound(std::move(p_new), std::move(label), "loadTone");
   return 0;
 }
 

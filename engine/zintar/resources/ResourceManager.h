@@ -41,6 +41,10 @@ public:
   /// Loads a sound file and stores it under the label; 0, or -1 (logged) when not
   /// started, full or the file cannot be loaded.
   int loadSound(std::string filename, std::string label);
+  /// Makes a tone (Sound::loadTone: `hertz` 20 to 20000, `milliseconds` 1 to 10000) and
+  /// stores it under the label, for a first game without sound files; 0, or -1 (logged)
+  /// when not started, full or a value is out of range.
+  int loadTone(std::string label, float hertz, int milliseconds);
   /// The first sound loaded under the label, or null (with a warning).
   Sound *getSound(std::string label);
 
@@ -62,6 +66,10 @@ public:
   void unloadAllSprites();
 
 private:
+  /// 0 when another sound can be stored; -1 (logged as `caller`'s) when not started or full.
+  int canAddSound(const char *caller) const;
+  /// Stores a loaded sound under the label and logs it as `caller`'s.
+  void addSound(std::unique_ptr<Sound> p_new, std::string label, const char *caller);
   /// Frees every loaded sound and music piece.
   void releaseAudio();
   /// Frees every loaded sprite.

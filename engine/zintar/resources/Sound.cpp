@@ -1,5 +1,7 @@
 #include <zintar/resources/Sound.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -26,9 +28,46 @@ bool decodes(const std::string &filename) {
   return true;
 }
 
+// Samples a second of the tones made in memory.
+constexpr unsigned TONE_SAMPLE_RATE = 44100;
+// Length of the fade at each end of a tone.
+constexpr double TONE_FADE_SECONDS = 0.005;
+
 } // namespace
 
 Sound::Sound() : label("[Undefined]") {}
+
+std::vector<std::int16_t> Sound::toneSamples(float hertz, int milliseconds, unsigned sample_rate) {
+  std::vector<std::int16_t> samples;
+  if (!(hertz >= MIN_TONE_HERTZ && hertz <= MAX_TONE_HERTZ) || milliseconds < 1 ||
+      milliseconds > MAX_TONE_MILLISECONDS || sample_rate == 0)
+    return samples;
+  const std::size_t count =
+      static_cast<std::size_t>(static_cast<double>(sample_rate) * milliseconds / 1000.0);
+  const double fade = std::max(1.0, TONE_FADE_SECONDS * sample_rate);
+  const double two_pi = 6.283185307179586;
+  samples.reserve(count);
+  for (std::size_t i = 0; i < count; i++) {
+    const double from_end = static_cast<double>(count - 1 - i);
+    const double envelope = std::min({1.0, static_cast<double>(i) / fade, from_end / fade});
+    const double wave = std::sin(two_pi * hertz * static_cast<double>(i) / sample_rate);
+    samples.push_back(static_cast<std::int16_t>(std::lround(16383.0 * envelope * wave)));
+  }
+  return samples;
+}
+
+int Sound::loadTone(float hertz, int milliseconds) {
+  const std::vector<std::int16_t> samples = toneSamples(hertz, milliseconds, TONE_SAMPLE_RATE);
+  if (samples.empty())
+    return -1;
+  if (!isAudioDeviceAvailable())
+    return 0;
+  auto p_new_buffer = std::make_unique<sf::SoundBuffer>();
+  if (!p_new_buffer->loadFromSamples(samples.data(), samples.size(), 1, TONE_SAMPLE_RATE))
+    return -1;
+  takeBuffer(std::move(p_new_buffer));
+  return 0;
+}
 
 Sound::~Sound() {
   // Detach first so the voice never outlives the samples it plays.
@@ -42,11 +81,15 @@ int Sound::loadSound(std::string filename) {
   auto p_new_buffer = std::make_unique<sf::SoundBuffer>();
   if (!p_new_buffer->loadFromFile(filename))
     return -1;
+  takeBuffer(std::move(p_new_buffer));
+  return 0;
+}
+
+void Sound::takeBuffer(std::unique_ptr<sf::SoundBuffer> p_new_buffer) {
   if (!p_sound)
     p_sound = std::make_unique<sf::Sound>();
   p_sound->setBuffer(*p_new_buffer);
   p_sound_buffer = std::move(p_new_buffer);
-  return 0;
 }
 
 void Sound::setLabel(std::string new_label) {

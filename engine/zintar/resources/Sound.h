@@ -1,10 +1,19 @@
 #pragma once
 
 #include <SFML/Audio.hpp>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zn {
+
+/// Lowest pitch of a tone.
+constexpr float MIN_TONE_HERTZ = 20.0f;
+/// Highest pitch of a tone.
+constexpr float MAX_TONE_HERTZ = 20000.0f;
+/// Longest tone.
+constexpr int MAX_TONE_MILLISECONDS = 10000;
 
 /// A sound effect held in memory, played on one voice. Without an audio device it holds
 /// no SFML audio object at all: it is loaded (the file is checked) and labelled as usual,
@@ -21,6 +30,15 @@ public:
   /// device the file is decoded all the same, so a missing or broken file still fails,
   /// but the samples are not kept.
   int loadSound(std::string filename);
+  /// Makes the sound a tone, for a first game without sound files: a sine wave of
+  /// `hertz` (MIN_TONE_HERTZ to MAX_TONE_HERTZ) lasting `milliseconds` (1 to
+  /// MAX_TONE_MILLISECONDS), as toneSamples gives it. 0, or -1 for values out of range
+  /// (no message). Without an audio device nothing is kept, as with a file.
+  int loadTone(float hertz, int milliseconds);
+  /// The samples of such a tone at `sample_rate` samples a second: mono, at half of full
+  /// scale, faded in and out over 5 ms so that it starts and stops without a click.
+  /// Empty when a value is out of range.
+  static std::vector<std::int16_t> toneSamples(float hertz, int milliseconds, unsigned sample_rate);
   ///@{
   /// The name the resource manager finds the sound by.
   void setLabel(std::string new_label);
@@ -36,6 +54,9 @@ public:
   sf::SoundSource::Status getStatus() const;
 
 private:
+  /// Plays the samples from now on.
+  void takeBuffer(std::unique_ptr<sf::SoundBuffer> p_new_buffer);
+
   /// Declared in this order so that the voice goes before its samples.
   std::unique_ptr<sf::SoundBuffer> p_sound_buffer;
   std::unique_ptr<sf::Sound> p_sound;
