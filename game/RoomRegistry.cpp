@@ -59,3 +59,8 @@ void RoomRegistry::genNewRoom() {
     new PowerUp();
   floor++;
 }
+
+void RoomRegistry::reset() {
+  floor = 0;
+  rooms.clear();
+}

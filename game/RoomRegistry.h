@@ -34,4 +34,8 @@ public:
 
   // Makes the next random room and its items, then advances the floor count.
   void genNewRoom();
+
+  // Forgets every room and goes back to floor 0, as at program start: for a game
+  // started again after the engine was shut down (which deleted the rooms).
+  void reset();
 };

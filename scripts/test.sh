@@ -63,11 +63,12 @@ sanitizer_build() {
 # checked only where the whole game runs and is shut down: the soak run.
 sanitizer_suites() {
   (cd "$root/build-asan" && ASAN_OPTIONS="detect_leaks=0" xvfb \
-    ctest --output-on-failure -j2 -E '^Serial' "${ctest_args[@]}")
+    ctest --output-on-failure -j2 -E '^(Serial|Soak)' "${ctest_args[@]}")
 }
 
+# The soak runs include one in a window, so they get a display too.
 soak() {
-  (cd "$root/build-asan" && ASAN_OPTIONS="detect_leaks=1" \
+  (cd "$root/build-asan" && ASAN_OPTIONS="detect_leaks=1" xvfb \
     ctest --output-on-failure -R '^Soak' "${ctest_args[@]}")
 }
 

@@ -251,6 +251,16 @@ TEST_F(GameStartUpTest, SeedZeroUsesTheCalendarTime) {
   EXPECT_LE(seed, after);
 }
 
+// The time of day comes from the installed time source: under a fake clock the seed is
+// the fake's calendar time, the same in every run.
+TEST_F(GameStartUpTest, SeedZeroUnderAFakeClockIsItsCalendarTime) {
+  zn_test::FakeTimeSource clock;
+  std::srand(static_cast<unsigned int>(zn_test::FakeTimeSource::CALENDAR_START));
+  const int expected_first = std::rand();
+  ASSERT_EQ(GameManager::getInstance().startUp(), 0);
+  EXPECT_EQ(std::rand(), expected_first);
+}
+
 // Ends the loop after a number of frames, doing no work of its own.
 class FrameCounter : public zn::Object {
 public:

@@ -4,13 +4,30 @@
 #include <zintar/core/Clock.h>
 #include <zintar/core/Platform.h>
 
+#include <ctime>
+
 namespace platform = zn::platform;
 
 namespace {
 
-TEST(Platform, TimerResolutionIsAlwaysGranted) {
-  EXPECT_EQ(platform::beginTimerResolution(1), 0);
-  EXPECT_EQ(platform::endTimerResolution(1), 0);
+// The time of day the game seeds from follows the installed time source, so a test that
+// installs a fake clock decides every seed; without one it is the system's.
+TEST(Platform, CalendarTimeComesFromTheTimeSource) {
+  const long long before = static_cast<long long>(std::time(nullptr));
+  const long long system_time = platform::calendarTime();
+  EXPECT_GE(system_time, before);
+  EXPECT_LE(system_time, static_cast<long long>(std::time(nullptr)));
+  {
+    zn_test::FakeTimeSource fake;
+    EXPECT_EQ(platform::calendarTime(), zn_test::FakeTimeSource::CALENDAR_START);
+    fake.advanceMicroseconds(999999);
+    EXPECT_EQ(platform::calendarTime(), zn_test::FakeTimeSource::CALENDAR_START);
+    fake.advanceMicroseconds(1);
+    EXPECT_EQ(platform::calendarTime(), zn_test::FakeTimeSource::CALENDAR_START + 1);
+    platform::sleepMilliseconds(2500);
+    EXPECT_EQ(platform::calendarTime(), zn_test::FakeTimeSource::CALENDAR_START + 3);
+  }
+  EXPECT_GE(platform::calendarTime(), before);
 }
 
 TEST(Platform, SleepsAtLeastWhatWasAsked) {

@@ -177,6 +177,27 @@ TEST_F(RecordingFile, InputLeftBehindIsSkippedWithOneWarning) {
   EXPECT_EQ(text.find(warning), text.rfind(warning));
 }
 
+// A recording writes down the time the time source gives, so a run under a fake clock
+// records the fake's time, and the replay gives it back whatever the clock says then.
+TEST_F(RecordingFile, RecordsTheTimeSourcesCalendarTime) {
+  Recording &recording = Recording::getInstance();
+  std::string error;
+  {
+    zn_test::FakeTimeSource fake;
+    ASSERT_EQ(0, recording.startRecording(path, error)) << error;
+    recording.recordSeed(7);
+    EXPECT_EQ(zn_test::FakeTimeSource::CALENDAR_START, recording.calendarTime(0));
+    fake.advanceMilliseconds(4000);
+    EXPECT_EQ(zn_test::FakeTimeSource::CALENDAR_START + 4, recording.calendarTime(2));
+    recording.stop(3);
+  }
+  const std::string text = zn_test::readFile(path);
+  EXPECT_NE(std::string::npos, text.find("0 time 1800000000\n2 time 1800000004\n")) << text;
+  ASSERT_EQ(0, recording.startReplay(path, error)) << error;
+  EXPECT_EQ(zn_test::FakeTimeSource::CALENDAR_START, recording.calendarTime(0));
+  EXPECT_EQ(zn_test::FakeTimeSource::CALENDAR_START + 4, recording.calendarTime(2));
+}
+
 TEST_F(RecordingFile, UnreadableFilesAreRefusedByName) {
   std::string error;
   EXPECT_EQ(-1, Recording::getInstance().startReplay(dir + "/missing.rec", error));

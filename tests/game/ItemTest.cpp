@@ -14,6 +14,7 @@
 #include "SwordGuy.h"
 #include "Weapon.h"
 #include "support/BlockSprite.h"
+#include "support/CoreTestSupport.h"
 #include "support/GameHarness.h"
 #include <zintar/core/EventCollision.h>
 #include <zintar/core/EventOut.h>
@@ -24,7 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <set>
 #include <string>
@@ -59,6 +59,10 @@ struct SwordCase {
   std::set<std::string> names;
 };
 
+bool sameSword(const Weapon &a, const Weapon &b) {
+  return a.name == b.name && a.attack == b.attack && a.durability == b.durability;
+}
+
 void expectSwordRanges(const Weapon &w) {
   struct Range {
     const char *name;
@@ -83,12 +87,21 @@ void expectSwordRanges(const Weapon &w) {
 
 class ItemSword : public ::testing::TestWithParam<SwordCase> {};
 
+// A minute of rolls, one a second under a fake clock (every roll re-seeds from the time of
+// day): only the floor's swords come up, and each of them does.
 TEST_P(ItemSword, RollsTheSwordsOfTheFloor) {
   const SwordCase c = GetParam();
-  const std::unique_ptr<Weapon> p_sword = Chest::rollSword(c.floor);
-  ASSERT_NE(p_sword, nullptr);
-  EXPECT_EQ(c.names.count(p_sword->name), 1u) << p_sword->name << " on floor " << c.floor;
-  expectSwordRanges(*p_sword);
+  zn_test::FakeTimeSource clock;
+  std::set<std::string> rolled;
+  for (int second = 0; second < 60; second++) {
+    const std::unique_ptr<Weapon> p_sword = Chest::rollSword(c.floor);
+    ASSERT_NE(p_sword, nullptr);
+    EXPECT_EQ(c.names.count(p_sword->name), 1u) << p_sword->name << " on floor " << c.floor;
+    expectSwordRanges(*p_sword);
+    rolled.insert(p_sword->name);
+    clock.advanceMilliseconds(1000);
+  }
+  EXPECT_EQ(rolled, c.names) << "on floor " << c.floor;
 }
 
 INSTANTIATE_TEST_SUITE_P(Floors, ItemSword,
@@ -101,32 +114,40 @@ INSTANTIATE_TEST_SUITE_P(Floors, ItemSword,
                                            SwordCase{40, {"Blssd Swrd", "Dvne Swrd"}},
                                            SwordCase{400, {"Blssd Swrd", "Dvne Swrd"}}));
 
+// The chest of the room that floor ten begins with is made before the floor count rises,
+// so its sword is rolled for floor nine. A roll depends only on the floor and the second
+// (it re-seeds from the time of day), so under a fake clock the chest must hold exactly
+// what a roll for floor nine gives in that second, in a second where floor ten's differs.
 TEST(Item, ChestFoundOnFloorTenIsRolledWithFloorNine) {
   Game game;
   ASSERT_TRUE(game.started());
+  zn_test::FakeTimeSource clock;
   RoomRegistry &registry = RoomRegistry::getInstance();
-  while (registry.getFloor() < 9) {
+  for (int second = 0; second < 50; second++) {
+    clock.advanceMilliseconds(1000);
+    const std::unique_ptr<Weapon> p_nine = Chest::rollSword(9);
+    const std::unique_ptr<Weapon> p_ten = Chest::rollSword(10);
+    if (sameSword(*p_nine, *p_ten))
+      continue; // this second cannot tell the floors apart
+    registry.reset();
+    while (registry.getFloor() < 9)
+      registry.genNewRoom();
+    for (Chest *p_chest : chests(game))
+      zn::WorldManager::getInstance().markForDelete(p_chest);
+    game.step();
     registry.genNewRoom();
+    ASSERT_EQ(registry.getFloor(), 10);
+    const std::vector<Chest *> made = chests(game);
+    if (made.empty())
+      continue; // no chest in this room
+    ASSERT_EQ(made.size(), 1u);
+    const Weapon &found = *made.front()->getWeapon();
+    EXPECT_TRUE(sameSword(found, *p_nine))
+        << found.name << " " << found.attack << "/" << found.durability << ", floor nine rolls "
+        << p_nine->name << " " << p_nine->attack << "/" << p_nine->durability;
+    return;
   }
-  // Room changes remove the chests of the room left; here every chest so far stays.
-  for (Chest *p_chest : chests(game)) {
-    zn::WorldManager::getInstance().markForDelete(p_chest);
-  }
-  game.step();
-  // The tenth room's chest, if the room has one, is made before the floor count rises.
-  registry.genNewRoom();
-  ASSERT_EQ(registry.getFloor(), 10);
-  new Chest; // and one made on floor 10 itself, for comparison
-  std::vector<Chest *> made = chests(game);
-  ASSERT_FALSE(made.empty());
-  Chest *p_on_ten = made.back();
-  const std::string on_ten = p_on_ten->getWeapon()->name;
-  EXPECT_TRUE(on_ten == "Dull Swrd" || on_ten == "Avg Swrd") << on_ten;
-  made.pop_back();
-  for (Chest *p_chest : made) {
-    const std::string name = p_chest->getWeapon()->name;
-    EXPECT_TRUE(name == "Rsty Swrd" || name == "Dull Swrd") << name;
-  }
+  FAIL() << "no second made a chest that tells floor nine from floor ten";
 }
 
 TEST(Item, FirstChestHoldsARustySwordAndIsPlacedOnAFreeSpot) {
@@ -296,27 +317,27 @@ TEST(Item, PowerUpWithoutAWeaponIsUsedUpWithoutEffect) {
   EXPECT_TRUE(game.objects("PowerUp").empty());
 }
 
+// Swords and power-ups re-seed the generator with the time in seconds: under a fake clock,
+// two made in the same second carry the same values, and over twenty seconds they vary.
 TEST(Item, ItemsMadeInOneSecondCarryTheSameValues) {
   Game game;
   ASSERT_TRUE(game.started());
-  // Both re-seed the generator with the time in seconds; retry if a second boundary passed.
-  for (int attempt = 0; attempt < 5; attempt++) {
-    const time_t start = time(nullptr);
+  zn_test::FakeTimeSource clock;
+  std::set<std::string> swords;
+  std::set<int> amounts;
+  for (int second = 0; second < 20; second++) {
     const std::unique_ptr<Weapon> p_one = Chest::rollSword(25);
     const std::unique_ptr<Weapon> p_two = Chest::rollSword(25);
     PowerUp *p_a = new PowerUp;
     PowerUp *p_b = new PowerUp;
-    const bool same_second = time(nullptr) == start;
-    if (same_second) {
-      EXPECT_EQ(p_one->name, p_two->name);
-      EXPECT_EQ(p_one->attack, p_two->attack);
-      EXPECT_EQ(p_one->durability, p_two->durability);
-      EXPECT_EQ(p_a->getAmount(), p_b->getAmount());
-      EXPECT_EQ(p_a->affectsAttack(), p_b->affectsAttack());
-    }
-    if (same_second) {
-      return;
-    }
+    EXPECT_TRUE(sameSword(*p_one, *p_two)) << "second " << second;
+    EXPECT_EQ(p_a->getAmount(), p_b->getAmount()) << "second " << second;
+    EXPECT_EQ(p_a->affectsAttack(), p_b->affectsAttack()) << "second " << second;
+    swords.insert(p_one->name + " " + std::to_string(p_one->attack) + "/" +
+                  std::to_string(p_one->durability));
+    amounts.insert(p_a->getAmount());
+    clock.advanceMilliseconds(1000);
   }
-  FAIL() << "never stayed within one second";
+  EXPECT_GT(swords.size(), 1u) << "every second rolled the same sword";
+  EXPECT_GT(amounts.size(), 1u) << "every second made the same power-up";
 }

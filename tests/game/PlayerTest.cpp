@@ -15,6 +15,7 @@
 #include "PowerUp.h"
 #include "RoomRegistry.h"
 #include "SwordGuy.h"
+#include "support/CoreTestSupport.h"
 #include "support/GameHarness.h"
 #include <zintar/core/EventCollision.h>
 #include <zintar/core/GameManager.h>
@@ -22,6 +23,8 @@
 #include <zintar/world/WorldManager.h>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using zn::Key;
 using zn::KeyboardAction;
@@ -353,18 +356,27 @@ TEST_F(PlayerTest, PowerUpActsOnlyOnAHeldWeapon) {
   p_weapon->durability = 3; // as a looted sword would have
   game.step();
   ASSERT_TRUE(player()->hasWeapon());
-  PowerUp *p_second = new PowerUp();
-  const int amount = p_second->getAmount();
-  sendWorldEvent(EventPowerUp(p_second));
-  if (p_second->affectsAttack()) {
-    EXPECT_EQ(p_weapon->attack, 1 + amount);
-    EXPECT_EQ(p_weapon->durability, 3);
-  } else {
-    EXPECT_EQ(p_weapon->attack, 1);
-    EXPECT_EQ(p_weapon->durability, 3 + amount);
+  // A power-up draws what it changes from the time of day: a fake clock moves on a second
+  // between power-ups until both an attack and a durability one have acted.
+  zn_test::FakeTimeSource clock;
+  int attack = 1;
+  int durability = 3;
+  std::set<bool> kinds;
+  std::size_t used = 0;
+  for (int second = 0; second < 20 && kinds.size() < 2; second++) {
+    PowerUp *p_next = new PowerUp();
+    used++;
+    (p_next->affectsAttack() ? attack : durability) += p_next->getAmount();
+    kinds.insert(p_next->affectsAttack());
+    sendWorldEvent(EventPowerUp(p_next));
+    EXPECT_EQ(p_weapon->attack, attack) << "second " << second;
+    EXPECT_EQ(p_weapon->durability, durability) << "second " << second;
+    clock.advanceMilliseconds(1000);
   }
-  ASSERT_EQ(p_recorder->weapons.size(), 1u);
-  EXPECT_EQ(p_recorder->weapons.front(), p_weapon);
+  EXPECT_EQ(kinds.size(), 2u) << "twenty seconds of power-ups changed only one value";
+  ASSERT_EQ(p_recorder->weapons.size(), used) << "one weapon event per power-up";
+  for (const Weapon *p_sent : p_recorder->weapons)
+    EXPECT_EQ(p_sent, p_weapon);
 }
 
 TEST_F(PlayerTest, WeaponDurabilityDecidesWhetherPowerUpsApply) {

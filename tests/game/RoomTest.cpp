@@ -8,6 +8,7 @@
 #include "MapPiece.h"
 #include "RoomRegistry.h"
 #include "SwordGuy.h"
+#include "support/CoreTestSupport.h"
 #include "support/GameHarness.h"
 #include <zintar/core/EventOut.h>
 #include <zintar/core/GameManager.h>
@@ -17,10 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <ctime>
-#include <thread>
+#include <set>
 
 using zn::Key;
 using zn::KeyboardAction;
@@ -156,23 +155,25 @@ TEST(Rooms, EveryCorridorLayoutMatchesItsTable) {
   }
 }
 
+// Every room re-seeds from the time of day before it draws: under a fake clock, rooms made
+// in the same second are the same corridor, and over twenty seconds more than one comes up.
 TEST(Rooms, RoomsMadeInTheSameSecondAreTheSame) {
   GameHarness game;
   ASSERT_TRUE(game.started());
   game.stopAtEnd();
-  for (int attempt = 0; attempt < 3; attempt++) {
-    const std::time_t before = std::time(nullptr);
+  zn_test::FakeTimeSource clock;
+  std::set<std::string> corridors;
+  for (int second = 0; second < 20; second++) {
     MapPiece *p_first = new MapPiece(RANDOM_ROOM);
     std::rand(); // draws in between do not matter: every room re-seeds
     MapPiece *p_second = new MapPiece(RANDOM_ROOM);
-    if (std::time(nullptr) != before)
-      continue; // a second boundary fell between the two rooms
     EXPECT_EQ(p_first->getMapName(), p_second->getMapName());
     EXPECT_EQ(p_first->getStartY(), p_second->getStartY());
     EXPECT_EQ(wallsOf(p_first), wallsOf(p_second));
-    return;
+    corridors.insert(p_first->getMapName());
+    clock.advanceMilliseconds(1000);
   }
-  FAIL() << "no two rooms could be made within one second";
+  EXPECT_GT(corridors.size(), 1u) << "every second made the same corridor";
 }
 
 TEST(Rooms, WallSpritesFollowTheirIds) {
@@ -255,10 +256,11 @@ TEST_F(RoomChangeTest, WalkingOutOnTheRightMakesTheNextRoom) {
 }
 
 TEST_F(RoomChangeTest, AChestMadeWithTheNewRoomStays) {
-  // Whether a new room brings a chest depends on the second in which it is made.
+  // Whether a new room brings a chest depends on the second in which it is made; a fake
+  // clock moves on a second between attempts.
+  zn_test::FakeTimeSource clock;
   for (int attempt = 0; attempt < 8; attempt++) {
     const int floor_before = RoomRegistry::getInstance().getFloor();
-    const std::time_t second = std::time(nullptr);
     leaveRight();
     game.step();
     ASSERT_EQ(RoomRegistry::getInstance().getFloor(), floor_before + 1);
@@ -271,8 +273,7 @@ TEST_F(RoomChangeTest, AChestMadeWithTheNewRoomStays) {
       EXPECT_TRUE(hasId(objectsOfClass<Chest>(game), chest_id));
       return;
     }
-    while (std::time(nullptr) == second)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    clock.advanceMilliseconds(1000);
   }
   FAIL() << "no new room brought a chest in eight different seconds";
 }

@@ -33,6 +33,10 @@ void FakeTimeSource::sleepMicroseconds(long us) {
     now_us += us;
 }
 
+long long FakeTimeSource::calendarSeconds() {
+  return CALENDAR_START + (now_us - START_US) / 1000000;
+}
+
 void FakeTimeSource::advanceMicroseconds(long long us) {
   now_us += us;
 }

@@ -8,7 +8,8 @@
 namespace zn_test {
 
 // A clock that moves only when told to (or when slept on), installed as the
-// engine's time source for its lifetime.
+// engine's time source for its lifetime. Its calendar time moves with it, from a fixed
+// second, so code that seeds from the time of day repeats from run to run.
 class FakeTimeSource : public zn::TimeSource {
 public:
   FakeTimeSource();
@@ -17,6 +18,11 @@ public:
   long long nowMicroseconds() override;
   void sleepMilliseconds(long ms) override;
   void sleepMicroseconds(long us) override;
+  // CALENDAR_START plus the whole seconds the clock has moved on.
+  long long calendarSeconds() override;
+
+  // The calendar time of a new fake clock, in seconds since 1970.
+  static constexpr long long CALENDAR_START = 1800000000;
 
   // Moves the clock on, as work inside a frame would.
   void advanceMicroseconds(long long us);
@@ -29,7 +35,8 @@ public:
   const std::vector<long> &sleeps() const { return sleep_requests; }
 
 private:
-  long long now_us = 1000000;
+  static constexpr long long START_US = 1000000;
+  long long now_us = START_US;
   long long oversleep_us = 0;
   std::vector<long> sleep_requests;
 };

@@ -1,6 +1,7 @@
 #include "support/GameHarness.h"
 
 #include "support/TestPaths.h"
+#include <zintar/core/Config.h>
 #include <zintar/core/EventStep.h>
 #include <zintar/core/GameManager.h>
 #include <zintar/core/LogManager.h>
@@ -37,7 +38,7 @@ void collect(const zn::ObjectList &list, std::vector<zn::Object *> &found) {
 
 } // namespace
 
-GameHarness::GameHarness(bool with_assets, const std::string &extra_config) {
+GameHarness::GameHarness(bool with_assets, const std::string &extra_config, Screen screen) {
   temp_dir = makeTempDir();
   log_path = temp_dir + "/game.log";
   const std::string run_dir = temp_dir + "/run";
@@ -49,8 +50,11 @@ GameHarness::GameHarness(bool with_assets, const std::string &extra_config) {
   if (chdir(run_dir.c_str()) != 0)
     ADD_FAILURE() << "cannot enter " << run_dir;
   const std::string config_path = temp_dir + "/zn-config.txt";
-  writeFile(config_path, "headless:true,\nwindow_horizontal_chars:100,\n"
-                         "window_vertical_chars:30,\nframe_time:1,\n" +
+  const std::string screen_config =
+      screen == Screen::HEADLESS ? "headless:true,\n" : "font_file:" + runDir() + "/zn-font.ttf,\n";
+  writeFile(config_path, screen_config +
+                             "window_horizontal_chars:100,\nwindow_vertical_chars:30,\n"
+                             "frame_time:1,\n" +
                              extra_config + "\n");
   setenv("ZINTAR_CONFIG", config_path.c_str(), 1);
   setenv("ZINTAR_LOG", log_path.c_str(), 1);
@@ -58,9 +62,23 @@ GameHarness::GameHarness(bool with_assets, const std::string &extra_config) {
   const std::string alsoft_path = temp_dir + "/alsoft.conf";
   writeFile(alsoft_path, "[general]\ndrivers=wave\n[wave]\nfile=" + temp_dir + "/sound.wav\n");
   setenv("ALSOFT_CONF", alsoft_path.c_str(), 1);
+  // Settings a file leaves out keep what an earlier engine of this process read; a new
+  // harness starts from the defaults.
+  zn::Config::getInstance().reset();
+  startEngine();
+}
+
+void GameHarness::startEngine() {
   is_started = zn::GameManager::getInstance().startUp() == 0;
   // Every line reaches the file at once, so the test can read the log at any time.
   zn::LogManager::getInstance().setFlush(true);
+}
+
+bool GameHarness::restart() {
+  zn::GameManager::getInstance().shutDown();
+  step_count = 0;
+  startEngine();
+  return is_started;
 }
 
 GameHarness::~GameHarness() {

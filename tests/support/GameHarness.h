@@ -12,17 +12,23 @@ class Object;
 
 namespace zn_test {
 
-// Starts the engine headless with a 100 x 30 world, its log and configuration in a fresh
-// temporary directory, and drives it frame by frame from a test: keyboard events go
-// through the input manager, then a step event through the game manager, then the
-// world's update (movement, collisions, deletions), as the game loop does.
+// Starts the engine headless (or in a window) with a 100 x 30 world, its log and
+// configuration in a fresh temporary directory, and drives it frame by frame from a
+// test: keyboard events go through the input manager, then a step event through the
+// game manager, then the world's update (movement, collisions, deletions), as the game
+// loop does.
 class GameHarness {
 public:
-  // extra_config is appended to the configuration ("key:value," items). With
-  // with_assets the working directory becomes <temp>/run beside links to the game's
-  // torvsprites/ and torvsounds/, so the game's relative asset paths resolve; without
-  // it, it becomes an empty <temp>/run, where no asset can be found.
-  explicit GameHarness(bool with_assets = false, const std::string &extra_config = "");
+  // Where frames go: nowhere (headless), or a real window on the X display.
+  enum class Screen { HEADLESS, WINDOW };
+
+  // extra_config is appended to the configuration ("key:value," items; where a key is
+  // given twice the first counts, so it cannot undo headless). With with_assets the
+  // working directory becomes <temp>/run beside links to the game's torvsprites/ and
+  // torvsounds/, so the game's relative asset paths resolve; without it, it becomes an
+  // empty <temp>/run, where no asset can be found. A window uses the tests' font.
+  explicit GameHarness(bool with_assets = false, const std::string &extra_config = "",
+                       Screen screen = Screen::HEADLESS);
   // Shuts the engine down when stopAtEnd() was called.
   ~GameHarness();
   GameHarness(const GameHarness &) = delete;
@@ -35,6 +41,11 @@ public:
 
   // Whether the game manager started.
   bool started() const { return is_started; }
+
+  // Shuts the engine down (deleting every object) and starts it again with the same
+  // configuration, as when the program is run anew; the log is rewritten and step
+  // numbers start from 0 again. Whether it started.
+  bool restart();
 
   // Delivers one keyboard event to the objects interested in "zn-keyboard".
   void key(zn::Key key, zn::KeyboardAction action);
@@ -59,6 +70,8 @@ public:
   int countLog(const std::string &text) const;
 
 private:
+  void startEngine();
+
   std::string temp_dir;
   std::string log_path;
   bool is_started = false;

@@ -1,7 +1,6 @@
 #include <zintar/core/GameManager.h>
 
 #include <cstdlib>
-#include <ctime>
 
 #include <zintar/core/Box.h>
 #include <zintar/core/Clock.h>
@@ -94,7 +93,7 @@ int chooseSeed() {
   if (recording.getMode() == Recording::REPLAYING)
     seed = recording.getReplaySeed();
   else if (seed == 0)
-    seed = static_cast<int>(static_cast<unsigned int>(std::time(nullptr)));
+    seed = static_cast<int>(static_cast<unsigned int>(platform::getTimeSource().calendarSeconds()));
   recording.recordSeed(seed);
   return seed;
 }

@@ -38,6 +38,10 @@ TimeSource *p_current_source = nullptr;
 
 } // namespace
 
+long long TimeSource::calendarSeconds() {
+  return static_cast<long long>(std::time(nullptr));
+}
+
 namespace platform {
 
 long long calendarTime() {

@@ -13,6 +13,8 @@ public:
   virtual void sleepMilliseconds(long ms) = 0;
   /// Blocks for microseconds (nothing for us <= 0).
   virtual void sleepMicroseconds(long us) = 0;
+  /// The calendar time in whole seconds since 1970; the system's by default.
+  virtual long long calendarSeconds();
 };
 
 namespace platform {
@@ -30,9 +32,9 @@ long long nowMicroseconds();
 void sleepMilliseconds(long ms);
 void sleepMicroseconds(long us);
 
-/// The calendar time in whole seconds since 1970, for seeding the random generator.
-/// A recorded run writes every value read down and a replay gives the recorded values
-/// back, so games read the time of day through here.
+/// The calendar time in whole seconds since 1970, for seeding the random generator,
+/// from the current time source. A recorded run writes every value read down and a
+/// replay gives the recorded values back, so games read the time of day through here.
 long long calendarTime();
 
 /// Installs a time source (not owned); null restores the system one.

@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <cstdarg>
-#include <ctime>
 #include <fstream>
 #include <sstream>
 
 #include <zintar/core/KeyValue.h>
 #include <zintar/core/LogManager.h>
+#include <zintar/core/Platform.h>
 
 namespace zn {
 namespace {
@@ -320,7 +320,7 @@ long long Recording::calendarTime(long long frame) {
     }
     warnDiverged(frame, "the recording has no time value left");
   }
-  const long long now = static_cast<long long>(std::time(nullptr));
+  const long long now = platform::getTimeSource().calendarSeconds();
   if (mode == RECORDING)
     writeLine("%lld time %lld", frame, now);
   return now;

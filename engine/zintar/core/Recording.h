@@ -106,8 +106,8 @@ public:
   ///@}
   /// Writes that a wait for a key press ended in `frame` (recording only).
   void recordResume(long long frame);
-  /// The calendar time: the system's, written down when recording, the recorded
-  /// value when replaying.
+  /// The calendar time: the current time source's, written down when recording, the
+  /// recorded value when replaying.
   long long calendarTime(long long frame);
   /// Pushes what was written to the file (once a frame is enough).
   void flush();
