@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -38,29 +37,18 @@ const char *socketErrorText(int code) {
 #endif
 }
 
-// True when the peer has closed its side or the connection has failed, so bytes
-// still missing from a message can never arrive.
-bool peerHasHungUp(int fd) {
-  pollfd entry{};
-  entry.fd = fd;
-  entry.events = POLLIN | POLLRDHUP;
-  if (poll(&entry, 1, 0) <= 0)
-    return false;
-  return (entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
-}
-
 int bytesWaiting(int fd, int &count) {
   count = 0;
   return ioctl(fd, FIONREAD, &count);
 }
 
-// Reads the size field at the front of the stream without consuming it: 1 when
-// read, 0 when fewer than its four bytes are there, -1 on error.
-int peekSize(int fd, std::int32_t &size) {
-  const ssize_t got = recv(fd, &size, sizeof(size), MSG_PEEK | MSG_DONTWAIT);
-  if (got < 0)
-    return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
-  return got == static_cast<ssize_t>(sizeof(size)) ? 1 : 0;
+// The size field of the first message held in a connection's buffer; false when
+// fewer than its four bytes are there.
+bool frontSize(const std::string &incoming, std::size_t start, std::int32_t &size) {
+  if (incoming.size() - start < static_cast<std::size_t>(MESSAGE_HEADER_SIZE))
+    return false;
+  std::memcpy(&size, incoming.data() + start, sizeof(size));
+  return true;
 }
 
 // The `network_address` setting of the configuration, or the loopback address.
@@ -213,14 +201,89 @@ int NetworkManager::isData(int sock_index) const {
     log.writeLog("NetworkManager::isData(): Error! Sock index %d not connected.", sock_index);
     return -1;
   }
+  const Connection &connection = sock_list[sock_index];
   int count = 0;
-  if (bytesWaiting(sock_list[sock_index].fd, count) < 0) {
+  if (bytesWaiting(connection.fd, count) < 0) {
     const int code = errno;
     log.writeLog("NetworkManager::isData(): Error! ioctl()/ioctlsocket() returned:");
     reportSocketError(code);
     return -1;
   }
-  return count;
+  return count + static_cast<int>(connection.incoming.size() - connection.incoming_start);
+}
+
+void NetworkManager::readWaiting(Connection &connection) {
+  if (connection.peer_closed || connection.read_error != 0)
+    return;
+  std::int32_t size = 0;
+  const std::size_t held = connection.incoming.size() - connection.incoming_start;
+  if (frontSize(connection.incoming, connection.incoming_start, size) &&
+      (size < MESSAGE_HEADER_SIZE || size > MAX_MESSAGE_SIZE ||
+       held >= static_cast<std::size_t>(size)))
+    return; // the front message is whole (or cannot be): nothing to read for it yet
+  connection.incoming.erase(0, connection.incoming_start);
+  connection.incoming_start = 0;
+  char chunk[16 * 1024];
+  while (connection.incoming.size() < static_cast<std::size_t>(MAX_MESSAGE_SIZE)) {
+    const std::size_t room = MAX_MESSAGE_SIZE - connection.incoming.size();
+    const ssize_t got =
+        recv(connection.fd, chunk, room < sizeof(chunk) ? room : sizeof(chunk), MSG_DONTWAIT);
+    if (got > 0) {
+      connection.incoming.append(chunk, static_cast<std::size_t>(got));
+      continue;
+    }
+    if (got == 0) {
+      connection.peer_closed = true;
+      return;
+    }
+    if (errno == EINTR)
+      continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK)
+      connection.read_error = errno;
+    return;
+  }
+}
+
+int NetworkManager::frontMessage(int sock_index, const char *caller) {
+  LogManager &log = LogManager::getInstance();
+  Connection &connection = sock_list[sock_index];
+  const std::size_t held = connection.incoming.size() - connection.incoming_start;
+  std::int32_t size = 0;
+  if (frontSize(connection.incoming, connection.incoming_start, size)) {
+    if (size < MESSAGE_HEADER_SIZE || size > MAX_MESSAGE_SIZE) {
+      // Never report (or let a receiver allocate) a size that cannot frame a
+      // message; the stream cannot be followed past it, so drop the peer.
+      log.writeLog("%s: Error! message size %d on connection %d not in [%d,%d]. Closing it.",
+                   caller, static_cast<int>(size), sock_index, MESSAGE_HEADER_SIZE,
+                   MAX_MESSAGE_SIZE);
+      close(sock_index);
+      return -1;
+    }
+    if (held >= static_cast<std::size_t>(size)) {
+      connection.partial_since = -1;
+      return size;
+    }
+  }
+  if (connection.read_error != 0) {
+    log.writeLog("%s: Error! recv() returned:", caller);
+    reportSocketError(connection.read_error);
+    close(sock_index);
+    return -1;
+  }
+  if (connection.peer_closed) {
+    // Whatever is missing can never arrive; free the slot.
+    if (held == 0)
+      log.writeLog(1, "%s: connection %d closed by peer.", caller, sock_index);
+    else
+      log.writeLog(1, "%s: connection %d closed by peer mid-message.", caller, sock_index);
+    close(sock_index);
+    return 0;
+  }
+  if (held == 0) {
+    connection.partial_since = -1;
+    return 0;
+  }
+  return closeIfStalled(sock_index, caller) ? -1 : 0;
 }
 
 int NetworkManager::genDataEvents(int sock_index) {
@@ -228,66 +291,12 @@ int NetworkManager::genDataEvents(int sock_index) {
     return 0;
   if (flushConnection(sock_index, "NetworkManager::genDataEvents()") < 0)
     return -1;
-  LogManager &log = LogManager::getInstance();
-  const int fd = sock_list[sock_index].fd;
-
-  int waiting = 0;
-  bool count_known = true;
-  if (bytesWaiting(fd, waiting) < 0) {
-    const int code = errno;
-    log.writeLog("NetworkManager::isData(): Error! ioctl()/ioctlsocket() returned:");
-    reportSocketError(code);
-    count_known = false; // let the peek below find out what is wrong
-  }
-  if (count_known && waiting < MESSAGE_HEADER_SIZE) {
-    if (peerHasHungUp(fd)) {
-      // The rest of the message can never arrive; free the slot.
-      log.writeLog(1, "NetworkManager::genDataEvents(): connection %d closed by peer.", sock_index);
-      close(sock_index);
-      return 0;
-    }
-    if (waiting == 0) {
-      sock_list[sock_index].partial_since = -1;
-      return 0;
-    }
-    return closeIfStalled(sock_index, "NetworkManager::genDataEvents()") ? -1 : 0;
-  }
-
-  std::int32_t size = 0;
-  const int peeked = peekSize(fd, size);
-  if (peeked < 0) {
-    const int code = errno;
-    log.writeLog("NetworkManager::genDataEvents(): Error! recv() returned:");
-    reportSocketError(code);
-    return -1;
-  }
-  if (peeked == 0)
-    return 0;
-
-  if (size < MESSAGE_HEADER_SIZE || size > MAX_MESSAGE_SIZE) {
-    // Never report (or let a receiver allocate) a size that cannot frame a
-    // message; the stream cannot be followed past it, so drop the peer.
-    log.writeLog("NetworkManager::genDataEvents(): Error! message size %d on connection %d not "
-                 "in [%d,%d]. Closing it.",
-                 static_cast<int>(size), sock_index, MESSAGE_HEADER_SIZE, MAX_MESSAGE_SIZE);
-    close(sock_index);
-    return -1;
-  }
-
-  const int available = isData(sock_index);
-  if (available < size) {
-    if (peerHasHungUp(fd)) {
-      log.writeLog(1, "NetworkManager::genDataEvents(): connection %d closed by peer mid-message.",
-                   sock_index);
-      close(sock_index);
-      return 0;
-    }
-    return closeIfStalled(sock_index, "NetworkManager::genDataEvents()") ? -1 : 0;
-  }
-  sock_list[sock_index].partial_since = -1;
-
-  log.writeLog(15, "NetworkManager::genDataEvents(): have full message (%d bytes).",
-               static_cast<int>(size));
+  readWaiting(sock_list[sock_index]);
+  const int size = frontMessage(sock_index, "NetworkManager::genDataEvents()");
+  if (size <= 0)
+    return size;
+  LogManager::getInstance().writeLog(
+      15, "NetworkManager::genDataEvents(): have full message (%d bytes).", size);
   EventNetwork event(DATA);
   event.setBytes(size);
   event.setSocketIndex(sock_index);
@@ -551,61 +560,24 @@ int NetworkManager::send(int sock_index, const std::string &payload) {
 }
 
 int NetworkManager::receive(int sock_index, std::string &payload) {
-  LogManager &log = LogManager::getInstance();
   payload.clear();
   if (!isConnected(sock_index)) {
-    log.writeLog("NetworkManager::receive(): Error! Sock index %d not connected.", sock_index);
+    LogManager::getInstance().writeLog(
+        "NetworkManager::receive(): Error! Sock index %d not connected.", sock_index);
     return -1;
   }
-  const int fd = sock_list[sock_index].fd;
-  const int waiting = isData(sock_index);
-  if (waiting < 0)
-    return -1;
-  if (waiting == 0) {
-    sock_list[sock_index].partial_since = -1;
-    return 0;
+  readWaiting(sock_list[sock_index]);
+  const int size = frontMessage(sock_index, "NetworkManager::receive()");
+  if (size <= 0)
+    return size;
+  Connection &connection = sock_list[sock_index];
+  payload.assign(connection.incoming, connection.incoming_start + MESSAGE_HEADER_SIZE,
+                 static_cast<std::size_t>(size - MESSAGE_HEADER_SIZE));
+  connection.incoming_start += static_cast<std::size_t>(size);
+  if (connection.incoming_start == connection.incoming.size()) {
+    connection.incoming.clear();
+    connection.incoming_start = 0;
   }
-  if (waiting < MESSAGE_HEADER_SIZE)
-    return closeIfStalled(sock_index, "NetworkManager::receive()") ? -1 : 0;
-  std::int32_t size = 0;
-  const int peeked = peekSize(fd, size);
-  if (peeked < 0) {
-    const int code = errno;
-    log.writeLog("NetworkManager::receive(): Error! recv() returned:");
-    reportSocketError(code);
-    return -1;
-  }
-  if (peeked == 0)
-    return 0;
-  if (size < MESSAGE_HEADER_SIZE || size > MAX_MESSAGE_SIZE) {
-    log.writeLog("NetworkManager::receive(): Error! message size %d on connection %d not in "
-                 "[%d,%d]. Closing it.",
-                 static_cast<int>(size), sock_index, MESSAGE_HEADER_SIZE, MAX_MESSAGE_SIZE);
-    close(sock_index);
-    return -1;
-  }
-  if (waiting < size)
-    return closeIfStalled(sock_index, "NetworkManager::receive()") ? -1 : 0;
-
-  std::string frame(static_cast<std::size_t>(size), '\0');
-  int got = 0;
-  while (got < size) {
-    const ssize_t result = recv(fd, &frame[got], size - got, MSG_DONTWAIT);
-    if (result > 0) {
-      got += static_cast<int>(result);
-      continue;
-    }
-    if (result < 0 && errno == EINTR)
-      continue;
-    // The bytes were counted as waiting, so this is a broken connection.
-    const int code = result == 0 ? ECONNRESET : errno;
-    log.writeLog("NetworkManager::receive(): Error! recv() returned:");
-    reportSocketError(code);
-    close(sock_index);
-    return -1;
-  }
-  sock_list[sock_index].partial_since = -1;
-  payload.assign(frame, MESSAGE_HEADER_SIZE, std::string::npos);
   return size;
 }
 
