@@ -21,25 +21,8 @@
 namespace {
 
 using net_test::NetFixture;
+using net_test::Reader;
 using zn_test::NetTestClient;
-
-// Reads every complete message on its DATA event, as a game object would.
-class Reader : public zn::Object {
-public:
-  std::vector<std::string> messages;
-
-  Reader() { registerInterest(zn::NETWORK_EVENT); }
-
-  int eventHandler(const zn::Event *p_e) override {
-    const auto *p_net = dynamic_cast<const zn::EventNetwork *>(p_e);
-    if (p_net == nullptr || p_net->getLabel() != zn::DATA)
-      return 0;
-    std::string payload;
-    if (zn::NetworkManager::getInstance().receive(p_net->getSocketIndex(), payload) > 0)
-      messages.push_back(payload);
-    return 1;
-  }
-};
 
 // A numbered payload of the given length, so order and content can be checked.
 std::string numberedPayload(int number, std::size_t length) {
@@ -110,19 +93,6 @@ protected:
   void TearDown() override {
     delete p_reader;
     NetFixture::TearDown();
-  }
-
-  // What the game loop does every frame: take at most one connection, then ask
-  // each connection for messages until none has one.
-  void serviceOnce() {
-    if (nm.isServer())
-      nm.accept();
-    bool got_data = true;
-    while (got_data && nm.getNumConnections() > 0) {
-      got_data = false;
-      for (int index = 0; index < nm.getNumConnections(); index++)
-        got_data = nm.genDataEvents(index) > 0 || got_data;
-    }
   }
 
   // Services frame after frame until `count` messages were read, the connection

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,6 +27,10 @@ namespace {
 // much, so a queue that never empties does not grow without bound.
 constexpr std::size_t QUEUE_COMPACT_BYTES = 64 * 1024;
 
+// Most waiting connections whose peer has already gone that one accept closes
+// before giving up for this call.
+constexpr int MAX_HUNG_UP_PER_ACCEPT = 256;
+
 // The system's text for an error code, or null when it has none.
 const char *socketErrorText(int code) {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
@@ -40,6 +45,18 @@ const char *socketErrorText(int code) {
 int bytesWaiting(int fd, int &count) {
   count = 0;
   return ioctl(fd, FIONREAD, &count);
+}
+
+// True for a connection whose peer has closed its side (or failed) without
+// sending a byte: nothing can ever come from it.
+bool hungUpWithNothingSent(int fd) {
+  pollfd entry{};
+  entry.fd = fd;
+  entry.events = POLLIN | POLLRDHUP;
+  if (poll(&entry, 1, 0) <= 0 || (entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) == 0)
+    return false;
+  int count = 0;
+  return bytesWaiting(fd, count) < 0 || count == 0;
 }
 
 // The size field of the first message held in a connection's buffer; false when
@@ -171,11 +188,29 @@ int NetworkManager::accept() {
     log.writeLog("NetworkManager::accept(): Error! Not setup as server.");
     return -2;
   }
-  sockaddr_in peer{};
-  socklen_t peer_size = sizeof(peer);
-  const int fd = ::accept4(sock, reinterpret_cast<sockaddr *>(&peer), &peer_size, SOCK_CLOEXEC);
+  int fd = -1;
+  int code = EAGAIN;
+  int hung_up = 0;
+  while (hung_up < MAX_HUNG_UP_PER_ACCEPT) {
+    sockaddr_in peer{};
+    socklen_t peer_size = sizeof(peer);
+    fd = ::accept4(sock, reinterpret_cast<sockaddr *>(&peer), &peer_size, SOCK_CLOEXEC);
+    if (fd < 0) {
+      code = errno;
+      break;
+    }
+    if (!hungUpWithNothingSent(fd))
+      break;
+    // A peer that connected and left sends nothing: drop it so a storm of them
+    // does not hold up the real clients queued behind it.
+    ::close(fd);
+    fd = -1;
+    hung_up++;
+  }
+  if (hung_up > 0)
+    log.writeLog(10, "NetworkManager::accept(): closed %d connections whose peer had gone.",
+                 hung_up);
   if (fd < 0) {
-    const int code = errno;
     if (code == EAGAIN || code == EWOULDBLOCK) {
       log.writeLog(15, "NetworkManager::accept(): No new connection. Not blocking.");
       return -1;

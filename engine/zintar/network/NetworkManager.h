@@ -98,8 +98,10 @@ public:
   int getMaxSockets() const;
   ///@}
 
-  /// Takes at most one waiting connection: its index, -1 when none was taken,
-  /// -2 on error.
+  /// Takes at most one live waiting connection: its index, -1 when none was
+  /// taken, -2 on error. Waiting connections whose peer has already hung up
+  /// without sending anything are closed on the way (up to 256 per call), so a
+  /// storm of connect-and-close does not hold up the clients behind it.
   int accept();
 
   /// Bytes waiting on a connection, or -1: those read into its buffer and not
