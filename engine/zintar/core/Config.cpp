@@ -199,6 +199,7 @@ void Config::reset() {
   record_input.clear();
   replay_input.clear();
   replay_path_expansions = intRange("replay_path_expansions").fallback;
+  replay_max_bytes = intRange("replay_max_bytes").fallback;
   frame_log.clear();
   frame_log_text = false;
   frame_log_pixels = false;
@@ -289,6 +290,7 @@ void Config::loadConfig(std::string text) {
   applyString("record_input", record_input);
   applyString("replay_input", replay_input);
   applyInt(intRange("replay_path_expansions"), replay_path_expansions);
+  applyInt(intRange("replay_max_bytes"), replay_max_bytes);
   applyString("frame_log", frame_log);
   applyBool("frame_log_text", frame_log_text);
   applyBool("frame_log_pixels", frame_log_pixels);
@@ -423,6 +425,9 @@ std::string Config::getReplayInput() const {
 }
 int Config::getReplayPathExpansions() const {
   return replay_path_expansions;
+}
+int Config::getReplayMaxBytes() const {
+  return replay_max_bytes;
 }
 std::string Config::getFrameLog() const {
   return frame_log;

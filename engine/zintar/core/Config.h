@@ -64,6 +64,7 @@ inline constexpr IntSettingRange INT_SETTING_RANGES[] = {
     {"max_frames", 0, 2147483647, 0},
     {"replay_path_expansions", 1, 100000000, 2000},
     {"terminal_release_time", 10, 2000, 150},
+    {"replay_max_bytes", 1, 2147483647, 64 * 1024 * 1024},
 };
 
 /// Default of charset: bytes are Latin-1 characters.
@@ -158,6 +159,9 @@ public:
   /// Node expansions path searches get per frame while recording or replaying
   /// (replay_path_expansions), in place of the frame's time budget.
   int getReplayPathExpansions() const;
+  /// Largest recording replay_input may name, in bytes (replay_max_bytes); a larger
+  /// one is refused without being read.
+  int getReplayMaxBytes() const;
   /// File a line per presented frame is written to (frame_log); "" writes none.
   std::string getFrameLog() const;
   /// Whether frame_log also holds the text of every frame (frame_log_text).
@@ -213,6 +217,7 @@ private:
   std::string record_input;
   std::string replay_input;
   int replay_path_expansions;
+  int replay_max_bytes;
   std::string frame_log;
   bool frame_log_text;
   bool frame_log_pixels;
