@@ -61,6 +61,7 @@ inline constexpr IntSettingRange INT_SETTING_RANGES[] = {
     {"grid_height", 1, 1000, 8},
     {"net_send_queue_limit", 65536, 1073741824, 1048576},
     {"net_message_timeout", 1, 600000, 5000},
+    {"net_connect_timeout", 1, 600000, 5000},
     {"max_frames", 0, 2147483647, 0},
     {"replay_path_expansions", 1, 100000000, 2000},
     {"terminal_release_time", 10, 2000, 150},
@@ -89,8 +90,10 @@ inline const char *const TERMINAL_KEY_SETTINGS[] = {
 /// Default of terminal_key_right_shift (the key Torv pauses with): Tab.
 inline const std::string DEFAULT_RIGHT_SHIFT_STAND_IN = "tab";
 
-/// Default of font_scale, which must be finite, above 0 and at most FONT_SCALE_MAX.
+/// Default of font_scale, which must be from FONT_SCALE_MIN to FONT_SCALE_MAX.
 constexpr float FONT_SCALE_DEFAULT = 2.0f;
+/// Smallest font_scale accepted: below it characters shrink to nothing.
+constexpr float FONT_SCALE_MIN = 0.1f;
 /// Largest font_scale accepted.
 constexpr float FONT_SCALE_MAX = 10.0f;
 
@@ -147,6 +150,8 @@ public:
   int getNetSendQueueLimit() const;
   /// Milliseconds an incoming message may stay incomplete (net_message_timeout).
   int getNetMessageTimeout() const;
+  /// Milliseconds a connection to a server may take (net_connect_timeout).
+  int getNetConnectTimeout() const;
   /// Frames after which GameManager::run ends by itself; 0 runs until game over.
   int getMaxFrames() const;
   /// How frames are shown (display_backend): DISPLAY_BACKEND_WINDOW, DISPLAY_BACKEND_MEMORY
@@ -212,6 +217,7 @@ private:
   int grid_height;
   int net_send_queue_limit;
   int net_message_timeout;
+  int net_connect_timeout;
   int max_frames;
   std::string display_backend;
   std::string record_input;
