@@ -32,6 +32,10 @@ inline constexpr int MIN_SEND_QUEUE_LIMIT = MAX_MESSAGE_SIZE;
 /// Largest net_send_queue_limit accepted.
 inline constexpr int MAX_SEND_QUEUE_LIMIT = 1024 * 1024 * 1024;
 
+/// Default of the net_connect_timeout setting (milliseconds): how long connect may
+/// wait for the server, and how long a connectAsync may stay under way.
+inline constexpr int DEFAULT_CONNECT_TIMEOUT = 5000;
+
 /// Default of the net_message_timeout setting (milliseconds): how long an incoming
 /// message may stay incomplete before its connection is dropped.
 inline constexpr int DEFAULT_MESSAGE_TIMEOUT = 5000;
@@ -51,13 +55,14 @@ private:
   /// One connected socket and what is kept for it.
   struct Connection {
     int fd = -1;
-    std::string outgoing;           ///< framed messages not yet taken by the socket
-    std::size_t outgoing_start = 0; ///< bytes at the front of outgoing already written
-    long long partial_since = -1;   ///< when an incomplete message was first seen (us), or -1
-    std::string incoming;           ///< bytes read off the socket, not yet taken by receive
-    std::size_t incoming_start = 0; ///< bytes at the front of incoming already taken
-    bool peer_closed = false;       ///< the peer's end of file has been read
-    int read_error = 0;             ///< error code of a failed read, or 0
+    std::string outgoing;            ///< framed messages not yet taken by the socket
+    std::size_t outgoing_start = 0;  ///< bytes at the front of outgoing already written
+    long long partial_since = -1;    ///< when an incomplete message was first seen (us), or -1
+    std::string incoming;            ///< bytes read off the socket, not yet taken by receive
+    std::size_t incoming_start = 0;  ///< bytes at the front of incoming already taken
+    bool peer_closed = false;        ///< the peer's end of file has been read
+    int read_error = 0;              ///< error code of a failed read, or 0
+    long long connect_deadline = -1; ///< while a connectAsync is under way: its deadline (us)
   };
 
   int sock;                          ///< listening socket, -1 when not a server
@@ -72,6 +77,8 @@ private:
   bool closeIfStalled(int sock_index, const char *caller);
   static void readWaiting(Connection &connection);
   int frontMessage(int sock_index, const char *caller);
+  int finishConnect(int sock_index);
+  int openSocket(const std::string &host, const std::string &port, bool wait, const char *caller);
 
 public:
   /// The one network manager.
@@ -140,8 +147,19 @@ public:
   void closeServer();
 
   /// Connects to a server and adds the connection with a CONNECT event: the
-  /// new index, or -1 on failure or at the connection limit.
+  /// new index, or -1 on failure, at the connection limit, or when the server has
+  /// not answered within the net_connect_timeout setting. It waits for the
+  /// server (and for a host name's look-up), so a game loop should use
+  /// connectAsync.
   int connect(const std::string &host, const std::string &port = DEFAULT_PORT);
+
+  /// Starts connecting to a server and returns at once: the index the connection
+  /// holds from now on, or -1 when it failed at once or at the connection limit.
+  /// The game loop's genDataEvents finishes it: a CONNECT event when the server
+  /// took it, or, when it failed or passed net_connect_timeout, a warning and a
+  /// CLOSE event that removes the entry. Messages sent meanwhile wait in its queue.
+  /// A host name is looked up first, which waits; an address does not.
+  int connectAsync(const std::string &host, const std::string &port = DEFAULT_PORT);
 
   /// Frames one message with its size and puts it in the connection's send
   /// queue, writing what the socket takes at once; never waits. The bytes
