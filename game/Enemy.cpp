@@ -60,7 +60,7 @@ Enemy::~Enemy() {
 int Enemy::eventHandler(const zn::Event *p_e) {
   const std::string type = p_e->getType();
   if (type == zn::STEP_EVENT) {
-    zn::LogManager::getInstance().writeLog("Step event");
+    zn::LogManager::getInstance().writeLog(10, "Step event");
     if (!can_be_hit) {
       hit_cooldown--;
       if (hit_cooldown <= 0) {
@@ -99,7 +99,7 @@ int Enemy::eventHandler(const zn::Event *p_e) {
 }
 
 void Enemy::chase() {
-  zn::LogManager::getInstance().writeLog("Chase called");
+  zn::LogManager::getInstance().writeLog(10, "Chase called");
   const zn::Box boundary = zn::WorldManager::getInstance().getBoundary();
   const zn::Vector position = getPosition();
   const bool inside = position.getX() >= 0 && position.getX() <= boundary.getHorizontal() &&

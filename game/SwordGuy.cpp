@@ -39,11 +39,12 @@ void playSound(const std::string &label) {
     p_sound->play(false);
 }
 
-bool eitherHasType(const zn::EventCollision *p_collision, const std::string &type) {
-  const zn::Object *p_one = p_collision->getObject1();
-  const zn::Object *p_two = p_collision->getObject2();
-  return (p_one != nullptr && p_one->getType() == type) ||
-         (p_two != nullptr && p_two->getType() == type);
+// The object of the collision with the type, or null.
+const zn::Object *objectOfType(const zn::EventCollision *p_collision, const std::string &type) {
+  for (const zn::Object *p_object : {p_collision->getObject1(), p_collision->getObject2()})
+    if (p_object != nullptr && p_object->getType() == type)
+      return p_object;
+  return nullptr;
 }
 } // namespace
 
@@ -111,6 +112,7 @@ int SwordGuy::eventHandler(const zn::Event *p_event) {
 }
 
 void SwordGuy::handleStep() {
+  enemies_met_this_step.clear();
   move_countdown = std::max(0, move_countdown - 1);
   if (lives <= 0)
     zn::GameManager::getInstance().setGameOver(true);
@@ -244,9 +246,15 @@ void SwordGuy::collide(const zn::EventCollision *p_collision_event) {
   // A knight already in its stroke or block stance is not hurt.
   if (p_collision_event == nullptr || handedOver())
     return;
-  if (eitherHasType(p_collision_event, "Enemy"))
+  // The world may report one enemy's touch more than once in a frame (each side's
+  // move); it costs one life. A fireball is a contact of its own.
+  const zn::Object *p_enemy = objectOfType(p_collision_event, "Enemy");
+  if (p_enemy != nullptr && std::find(enemies_met_this_step.begin(), enemies_met_this_step.end(),
+                                      p_enemy->getId()) == enemies_met_this_step.end()) {
+    enemies_met_this_step.push_back(p_enemy->getId());
     loseLife(true);
-  if (eitherHasType(p_collision_event, "Fireball"))
+  }
+  if (objectOfType(p_collision_event, "Fireball") != nullptr)
     loseLife(false);
 }
 

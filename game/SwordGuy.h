@@ -5,6 +5,7 @@
 #include <zintar/objects/Object.h>
 
 #include <memory>
+#include <vector>
 
 namespace zn {
 class EventKeyboard;
@@ -22,6 +23,8 @@ private:
   // the stroke or block stance that took over.
   std::unique_ptr<Weapon> weapon;
   int lives;
+  // Enemies that have cost a life since the last step: one contact, one life.
+  std::vector<int> enemies_met_this_step;
 
   void sendMoved();
   void handleStep();

@@ -121,13 +121,16 @@ std::vector<RangeCase> boundCases() {
   return cases;
 }
 
-const std::string SCALE_RANGE = "(allowed: above 0, at most 10); using the default 2.";
+const std::string SCALE_RANGE = "(allowed: 0.1 to 10); using the default 2.";
 
 // font_scale, numbers that are no numbers, and numbers past every integer type.
 std::vector<RangeCase> otherCases() {
   return {
       {"ScaleZero", "font_scale", "0", "", 2.0, "font_scale:0 is out of range " + SCALE_RANGE},
-      {"ScaleTiny", "font_scale", "0.001", "", 0.001, ""},
+      {"ScaleAtLow", "font_scale", "0.1", "", 0.1, ""},
+      {"ScaleBelowLow", "font_scale", "0.099", "", 2.0,
+       "font_scale:0.099 is out of range " + SCALE_RANGE},
+      {"ScaleSmallestFloat", "font_scale", "1e-45", "", 2.0, "font_scale:1e-45 is out of range"},
       {"ScaleAtHigh", "font_scale", "10", "", 10.0, ""},
       {"ScaleAboveHigh", "font_scale", "10.001", "", 2.0,
        "font_scale:10.001 is out of range " + SCALE_RANGE},

@@ -1,7 +1,11 @@
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/CoreTestSupport.h"
 #include "support/TestPaths.h"
@@ -183,6 +187,110 @@ TEST_F(ConfigTest, UnsupportedWordsReportedInTheLogAndDefaultsKept) {
   const std::string log = zn_test::readFile(dir + "/test.log");
   EXPECT_EQ(countLines(log, "loadConfig(): Unsupported window color 'purple'"), 1) << log;
   EXPECT_EQ(countLines(log, "loadConfig(): Unsupported window style 'tiny'"), 1) << log;
+  // Each is followed by what is allowed.
+  const std::vector<std::string> lines = zn_test::splitLines(log);
+  for (std::size_t i = 0; i + 1 < lines.size(); i++) {
+    if (lines[i].find("Unsupported window color") != std::string::npos) {
+      EXPECT_NE(lines[i + 1].find("window_background_color may be black, red, green, yellow, "
+                                  "blue, magenta, cyan or white."),
+                std::string::npos)
+          << lines[i + 1];
+    }
+    if (lines[i].find("Unsupported window style") != std::string::npos) {
+      EXPECT_NE(lines[i + 1].find("window_style may be default, resizable or fullscreen."),
+                std::string::npos)
+          << lines[i + 1];
+    }
+  }
+  EXPECT_EQ(countLines(log, " may be "), 2) << log;
+}
+
+// Reads the configuration with standard error captured and the log opened after, as
+// the game's start-up does; the text read, what reached standard error, and the log.
+struct ReadOutcome {
+  std::string text, stderr_text, log;
+};
+ReadOutcome readWithLogAfter(const std::string &log_path) {
+  ReadOutcome outcome;
+  zn_test::StderrCapture capture;
+  Config::getInstance().loadConfig("");
+  outcome.text = Config::getInstance().getConfigText();
+  zn::LogManager &log_manager = zn::LogManager::getInstance();
+  EXPECT_EQ(log_manager.startUp(), 0);
+  log_manager.shutDown();
+  outcome.stderr_text = capture.stop();
+  outcome.log = zn_test::readFile(log_path);
+  return outcome;
+}
+
+TEST_F(ConfigTest, NamedFileThatCannotBeReadIsAWarningOnStderrAndInTheLog) {
+  ASSERT_EQ(mkdir((dir + "/folder").c_str(), 0755), 0);
+  struct Case {
+    const char *what;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"a folder", dir + "/folder"},
+      // Opens, but every read fails.
+      {"a file whose reads fail", "/proc/self/mem"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    setenv("ZINTAR_CONFIG", c.path.c_str(), 1);
+    const ReadOutcome outcome = readWithLogAfter(dir + "/test.log");
+    EXPECT_EQ(outcome.text, "");
+    EXPECT_EQ(
+        countLines(outcome.stderr_text, "cannot read the configuration file '" + c.path + "'"), 1)
+        << outcome.stderr_text;
+    EXPECT_EQ(countLines(outcome.log, "Config::readConfig(): Warning! Cannot read Zintar "
+                                      "configuration file '" +
+                                          c.path + "'"),
+              1)
+        << outcome.log;
+    expectDefaults(config());
+  }
+}
+
+TEST_F(ConfigTest, FileWithoutReadPermissionIsAWarning) {
+  // Root reads any file, so the check runs in a child that has given up root.
+  const std::string path = dir + "/locked.txt";
+  ASSERT_TRUE(zn_test::writeFile(path, "frame_time:16,\n"));
+  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+  setenv("ZINTAR_CONFIG", path.c_str(), 1);
+  const std::string stderr_path = dir + "/stderr.txt";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int out = open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (out < 0 || dup2(out, 2) < 0)
+      _exit(2);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(3);
+    Config::getInstance().loadConfig("");
+    _exit(Config::getInstance().getFrameTime() == 33 ? 0 : 4);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the locked file was read";
+  EXPECT_NE(zn_test::readFile(stderr_path)
+                .find("cannot read the configuration file '" + path + "': Permission denied"),
+            std::string::npos)
+      << zn_test::readFile(stderr_path);
+}
+
+TEST_F(ConfigTest, MissingFileIsSilent) {
+  for (const char *named : {"absent.txt", ""}) {
+    SCOPED_TRACE(named);
+    if (*named == '\0')
+      unsetenv("ZINTAR_CONFIG"); // zn-config.txt in the run folder, which has none
+    else
+      setenv("ZINTAR_CONFIG", (dir + "/" + named).c_str(), 1);
+    const ReadOutcome outcome = readWithLogAfter(dir + "/test.log");
+    EXPECT_EQ(outcome.stderr_text, "");
+    EXPECT_EQ(outcome.log.find("Warning!"), std::string::npos) << outcome.log;
+  }
 }
 
 TEST_F(ConfigTest, MissingFileNamedInLogAtLevelOne) {

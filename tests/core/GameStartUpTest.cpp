@@ -195,8 +195,8 @@ TEST_P(GameStartUpFailure, NamesTheCauseAndKeepsTheTerminalQuiet) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GameStartUpFailure,
     ::testing::Values(
-        FailureCase{"NoDisplay", "", ":4711", "unable to open the display",
-                    "DisplayManager::startUp(): Error! Unable to open the display."},
+        FailureCase{"NoDisplay", "", ":4711", "unable to open the display ':4711'",
+                    "DisplayManager::startUp(): Error! Unable to open the display ':4711'."},
         FailureCase{"MissingFont", "font_file:absent.ttf,", nullptr,
                     "unable to load the font from 'absent.ttf'",
                     "DisplayManager::startUp(): Unable to load font from file 'absent.ttf'."}),

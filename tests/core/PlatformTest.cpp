@@ -1,7 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "support/CoreTestSupport.h"
+#include "support/PrivateXvfb.h"
+#include "support/TestPaths.h"
 #include <zintar/core/Clock.h>
+#include <zintar/core/LogManager.h>
 #include <zintar/core/Platform.h>
 
 #include <ctime>
@@ -95,6 +105,78 @@ TEST(Clock, RealTimeMovesForward) {
   zn::Clock clock;
   platform::sleepMilliseconds(5);
   EXPECT_GE(clock.split(), 5000);
+}
+
+// The windowing library aborts when it loses the X display while a window opens; the
+// guard around that start-up turns the abort into a reported failed start.
+struct AbortCase {
+  const char *what;
+  bool end_guard_first;
+};
+
+void PrintTo(const AbortCase &c, std::ostream *os) {
+  *os << c.what;
+}
+
+class WindowStartUpGuard : public ::testing::TestWithParam<AbortCase> {};
+
+TEST_P(WindowStartUpGuard, AbortIsAFailedStartNamingTheDisplayWithTheLogWrittenOut) {
+  zn_test::PrivateXvfb display;
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  const std::string dir = zn_test::useTempLogAndConfig();
+  const std::string stderr_path = dir + "/stderr.txt";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int out = open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || dup2(out, 2) < 0 || zn::LogManager::getInstance().startUp() != 0)
+      _exit(2);
+    setenv("DISPLAY", display.name().c_str(), 1);
+    zn::LogManager::getInstance().writeLog("a line written before the window");
+    std::string error;
+    if (!platform::beginWindowStartUp(error))
+      _exit(3);
+    if (GetParam().end_guard_first)
+      platform::endWindowStartUp();
+    std::abort(); // what the windowing library does when the display goes away
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const std::string log = zn_test::readFile(dir + "/test.log");
+  EXPECT_NE(log.find("a line written before the window"), std::string::npos) << log;
+  if (GetParam().end_guard_first) {
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status;
+    return;
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(log.find("DisplayManager::startUp(): Error! Lost the X display '" + display.name() +
+                     "' while opening the window."),
+            std::string::npos)
+      << log;
+  const std::string err = zn_test::readFile(stderr_path);
+  EXPECT_NE(err.find(": cannot start: lost the X display '" + display.name() +
+                     "' while opening the window (details in " + dir + "/test.log)\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowStartUpGuard,
+                         ::testing::Values(AbortCase{"Guarded", false},
+                                           AbortCase{"AfterTheGuard", true}),
+                         [](const ::testing::TestParamInfo<AbortCase> &info) {
+                           return info.param.what;
+                         });
+
+TEST(WindowStartUpGuard, UnreachableDisplayIsRefusedByName) {
+  setenv("DISPLAY", ":4243", 1);
+  std::string error;
+  EXPECT_FALSE(platform::beginWindowStartUp(error));
+  EXPECT_EQ(error, "unable to open the display ':4243'");
+  unsetenv("DISPLAY");
+  EXPECT_FALSE(platform::beginWindowStartUp(error));
+  EXPECT_EQ(error, "unable to open the display '(unset)'");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "support/CoreTestSupport.h"
 #include "support/TestPaths.h"
+#include <zintar/core/Config.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/core/Recording.h>
 
@@ -54,6 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 3: bad mouse position"},
         RefusedText{"NegativeFrame", HEADER + "-1 close\n",
                     "line 3: expected a frame number and an entry"},
+        RefusedText{"FrameAboveTheStepCounter", HEADER + "2147483648 close\n",
+                    "line 3: frame 2147483648 is above the last frame a game can reach"},
+        RefusedText{"FrameAtTheLongLongLimit", HEADER + "0 close\n9223372036854775807 close\n",
+                    "line 4: frame 9223372036854775807 is above the last frame"},
+        RefusedText{"FrameBeyondLongLong", HEADER + "99999999999999999999 end\n",
+                    "line 3: frame 99999999999999999999 is above the last frame"},
         RefusedText{"FramesGoBack", HEADER + "9 close\n# a comment\n8 close\n",
                     "line 5: frame 8 comes after frame 9"},
         RefusedText{"TimeWithoutValue", HEADER + "0 time\n",
@@ -157,6 +164,57 @@ TEST_F(RecordingFile, ACutOffRecordingEndsAfterItsLastEntry) {
   ASSERT_TRUE(recording.nextInput(2, entry));
   EXPECT_FALSE(recording.isReplayFinished(2));
   EXPECT_TRUE(recording.isReplayFinished(3));
+}
+
+TEST_F(RecordingFile, TheLastFrameAGameCanReachIsReplayed) {
+  ASSERT_TRUE(zn_test::writeFile(path, HEADER + "2147483647 key pressed 3\n"));
+  Recording &recording = Recording::getInstance();
+  std::string error;
+  ASSERT_EQ(0, recording.startReplay(path, error)) << error;
+  RecordEntry entry;
+  ASSERT_TRUE(recording.nextInput(2147483647LL, entry));
+  EXPECT_EQ(3, entry.key);
+  EXPECT_FALSE(recording.isReplayFinished(2147483646LL));
+  EXPECT_TRUE(recording.isReplayFinished(2147483648LL));
+}
+
+// A recording of exactly `size` bytes: a valid one padded with a comment line.
+std::string recordingOfSize(std::size_t size) {
+  std::string text = HEADER + "1 end\n#";
+  text.resize(size - 1, 'x');
+  return text + "\n";
+}
+
+TEST_F(RecordingFile, FilesLargerThanReplayMaxBytesAreRefusedUnread) {
+  Config::getInstance().loadConfig("replay_max_bytes:4096,");
+  struct Case {
+    const char *what;
+    std::string file;
+    bool accepted;
+  };
+  ASSERT_TRUE(zn_test::writeFile(dir + "/at.rec", recordingOfSize(4096)));
+  ASSERT_TRUE(zn_test::writeFile(dir + "/over.rec", recordingOfSize(4097)));
+  const Case cases[] = {
+      {"exactly the limit", dir + "/at.rec", true},
+      {"one byte over", dir + "/over.rec", false},
+      // Endless: only a read that stops at the limit ends.
+      {"a device with no end", "/dev/zero", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    const int result = Recording::getInstance().startReplay(c.file, error);
+    if (c.accepted) {
+      EXPECT_EQ(0, result) << error;
+    } else {
+      EXPECT_EQ(-1, result);
+      EXPECT_EQ("the recording '" + c.file +
+                    "' is refused: it is larger than replay_max_bytes (4096 bytes)",
+                error);
+      EXPECT_EQ(Recording::OFF, Recording::getInstance().getMode());
+    }
+    Recording::getInstance().stop(0);
+  }
 }
 
 TEST_F(RecordingFile, InputLeftBehindIsSkippedWithOneWarning) {

@@ -25,9 +25,9 @@ TEST(DisplayStartUp, UnreachableDisplayFailsWithoutAborting) {
   EXPECT_EQ(-1, startDisplay("", &log_path));
   EXPECT_FALSE(DisplayManager::getInstance().isStarted());
   EXPECT_EQ(nullptr, DisplayManager::getInstance().getWindow());
-  EXPECT_NE(
-      std::string::npos,
-      readFile(log_path).find("DisplayManager::startUp(): Error! Unable to open the display."));
+  EXPECT_NE(std::string::npos,
+            readFile(log_path).find("DisplayManager::startUp(): Error! Unable to open the display "
+                                    "':4242'."));
 }
 
 namespace {

@@ -130,6 +130,22 @@ TEST_F(InputDoor, WaitTakesEverythingUntilARoundWithAKeyPressAndDeliversNothing)
   EXPECT_EQ(Gots({gotKey(D, KEY_PRESSED)}), p_recorder->take());
 }
 
+TEST_F(InputDoor, CloseFromASourceThatEndsWaitsEndsTheGameDuringTheWait) {
+  LogManager::getInstance().setLogLevel(1);
+  p_source->close_ends_wait = true;
+  p_source->queueRound({zn_test::keyRelease(A), zn_test::mouseMove(Vector(1, 2))});
+  p_source->queueRound({zn_test::closeRequest(), zn_test::keyPress(B)});
+  std::vector<InputReport> presses = {zn_test::keyPress(Z)};
+  EXPECT_EQ(0, InputManager::getInstance().waitForKeyPress(&presses));
+  EXPECT_TRUE(GameManager::getInstance().getGameOver());
+  EXPECT_TRUE(presses.empty());
+  EXPECT_TRUE(p_recorder->got.empty());
+  // The wait stopped at the close: what came after it is still queued.
+  EXPECT_EQ(1, p_source->pendingReports());
+  EXPECT_NE(std::string::npos, zn_test::readFile(log_path).find(
+                                   "Interrupt while waiting for a key. Setting game over."));
+}
+
 TEST_F(InputDoor, WaitWithoutAReadySourceIsRefusedAndTakesNothing) {
   p_source->ready = false;
   p_source->queueRound({zn_test::keyPress(E)});

@@ -419,3 +419,23 @@ TEST(Enemy, WorldShutDownMakesNoCoinsOrParticles) {
   EXPECT_EQ(zn::Object::getNextId(), next_id);
   EXPECT_EQ(zn::WorldManager::getInstance().getSceneGraph().activeObjects().getCount(), 0);
 }
+
+TEST(Enemy, StepAndChaseLinesAreWrittenOnlyAtLogLevelTen) {
+  Game game;
+  ASSERT_TRUE(game.started());
+  new Bat;
+  new Knight;
+  struct Case {
+    int level;
+    int lines_per_kind; // two enemies, three steps
+  };
+  for (const Case &c : {Case{0, 0}, Case{9, 0}, Case{10, 6}}) {
+    SCOPED_TRACE("log level " + std::to_string(c.level));
+    zn::LogManager::getInstance().setLogLevel(c.level);
+    const int steps_before = game.countLog("Step event");
+    const int chases_before = game.countLog("Chase called");
+    game.steps(3);
+    EXPECT_EQ(game.countLog("Step event") - steps_before, c.lines_per_kind);
+    EXPECT_EQ(game.countLog("Chase called") - chases_before, c.lines_per_kind);
+  }
+}

@@ -249,6 +249,34 @@ TEST_F(PlayerTest, EnemyContactCostsALifeAndTheLastOneEndsTheGame) {
   EXPECT_TRUE(zn::GameManager::getInstance().getGameOver());
 }
 
+TEST_F(PlayerTest, OneEnemyContactCostsOneLifePerFrame) {
+  EventRecorder *p_recorder = new EventRecorder({LIFE_LOST_EVENT});
+  for (int i = 0; i < 4; i++)
+    sendWorldEvent(EventLife());
+  ASSERT_EQ(player()->getLives(), 5);
+  Dummy *p_bat = new Dummy("Enemy", zn::Vector(70, 10));
+  Dummy *p_other = new Dummy("Enemy", zn::Vector(70, 12));
+  // The world reports the touch once for the bat's move and once for the knight's.
+  const zn::EventCollision bat_moved(p_bat, player(), player()->getPosition());
+  const zn::EventCollision knight_moved(player(), p_bat, player()->getPosition());
+  const zn::EventCollision other(p_other, player(), player()->getPosition());
+  player()->eventHandler(&bat_moved);
+  player()->eventHandler(&knight_moved);
+  player()->eventHandler(&bat_moved);
+  EXPECT_EQ(player()->getLives(), 4) << "one bat, one frame: one life";
+  // Another enemy in the same frame is a contact of its own.
+  player()->eventHandler(&other);
+  EXPECT_EQ(player()->getLives(), 3);
+  EXPECT_EQ(p_recorder->count(LIFE_LOST_EVENT), 2);
+  EXPECT_EQ(game.countLog("lives : "), 2);
+
+  // The next frame the same bat costs a life again.
+  game.step();
+  player()->eventHandler(&knight_moved);
+  player()->eventHandler(&bat_moved);
+  EXPECT_EQ(player()->getLives(), 2);
+}
+
 TEST_F(PlayerTest, EnemyAndFireballInOneFrameCostTwoLivesSkullNone) {
   EventRecorder *p_recorder = new EventRecorder({LIFE_LOST_EVENT});
   sendWorldEvent(EventLife());

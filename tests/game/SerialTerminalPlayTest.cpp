@@ -158,6 +158,27 @@ TEST(SerialTerminalPlay, PlayWalkStrikePauseAndQuit) {
   EXPECT_EQ(game.capture().find("ALSA"), std::string::npos) << game.capture();
 }
 
+TEST(SerialTerminalPlay, CtrlCDuringThePauseEndsTheGame) {
+  ASSERT_TRUE(haveTmux()) << "tmux is missing: scripts/install-deps.sh installs it";
+  TmuxGame game(120, 40, "frame_log:frames.txt,");
+  ASSERT_TRUE(game.started());
+  game.startGame();
+  waitForStartScreen(game);
+  ASSERT_TRUE(game.sendKeys("p"));
+  ASSERT_TRUE(game.waitForScreen("points", 10)) << game.capture();
+  pause(500);
+
+  ASSERT_TRUE(game.sendKeys("Tab"));
+  pause(300);
+  const std::size_t paused_frames = frameCount(game);
+  pause(500);
+  ASSERT_EQ(frameCount(game), paused_frames) << "the game did not pause";
+  ASSERT_TRUE(game.sendKeys("C-c"));
+  ASSERT_TRUE(gameEnded(game)) << game.capture();
+  EXPECT_EQ(game.runFile("status"), "0\n");
+  expectTerminalGivenBack(game);
+}
+
 TEST(SerialTerminalPlay, SmallTerminalSuspendResumeAndCtrlC) {
   ASSERT_TRUE(haveTmux()) << "tmux is missing: scripts/install-deps.sh installs it";
   TmuxGame game(80, 24);

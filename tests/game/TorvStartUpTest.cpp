@@ -34,6 +34,7 @@ void expectFailedStart(GameProcess &torv, const std::string &expected_err) {
 struct DisplayCase {
   const char *name;
   const char *display;
+  const char *named; // how the messages name it
 };
 
 class TorvWithoutDisplay : public ::testing::TestWithParam<DisplayCase> {};
@@ -41,17 +42,19 @@ class TorvWithoutDisplay : public ::testing::TestWithParam<DisplayCase> {};
 TEST_P(TorvWithoutDisplay, ReportsTheDisplayAndTheLogAndExitsWithOne) {
   GameProcess torv(withDisplay(GetParam().display));
   ASSERT_TRUE(torv.launched());
-  expectFailedStart(torv, "torv: cannot start: unable to open the display (details in " +
-                              torv.logPath() + ")\n");
-  EXPECT_NE(torv.log().find("DisplayManager::startUp(): Error! Unable to open the display."),
+  const std::string named = GetParam().named;
+  expectFailedStart(torv, "torv: cannot start: unable to open the display '" + named +
+                              "' (details in " + torv.logPath() + ")\n");
+  EXPECT_NE(torv.log().find("DisplayManager::startUp(): Error! Unable to open the display '" +
+                            named + "'."),
             std::string::npos)
       << torv.log();
   EXPECT_NE(torv.log().find("Error starting game manager!"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TorvWithoutDisplay,
-                         ::testing::Values(DisplayCase{"Unset", ""},
-                                           DisplayCase{"NoServer", ":4711"}),
+                         ::testing::Values(DisplayCase{"Unset", "", "(unset)"},
+                                           DisplayCase{"NoServer", ":4711", ":4711"}),
                          [](const ::testing::TestParamInfo<DisplayCase> &info) {
                            return info.param.name;
                          });

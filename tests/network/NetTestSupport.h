@@ -50,6 +50,24 @@ public:
   }
 };
 
+// Reads every complete message on its DATA event, as a game object would.
+class Reader : public zn::Object {
+public:
+  std::vector<std::string> messages;
+
+  Reader() { registerInterest(zn::NETWORK_EVENT); }
+
+  int eventHandler(const zn::Event *p_e) override {
+    const auto *p_net = dynamic_cast<const zn::EventNetwork *>(p_e);
+    if (p_net == nullptr || p_net->getLabel() != zn::DATA)
+      return 0;
+    std::string payload;
+    if (zn::NetworkManager::getInstance().receive(p_net->getSocketIndex(), payload) > 0)
+      messages.push_back(payload);
+    return 1;
+  }
+};
+
 // A started log (in a fresh directory) and network manager, and a recorder.
 class NetFixture : public ::testing::Test {
 protected:
@@ -88,6 +106,19 @@ protected:
       return index >= 0;
     });
     return index;
+  }
+
+  // What the game loop does every frame: take at most one connection, then ask
+  // each connection for messages until none has one.
+  void serviceOnce() {
+    if (nm.isServer())
+      nm.accept();
+    bool got_data = true;
+    while (got_data && nm.getNumConnections() > 0) {
+      got_data = false;
+      for (int index = 0; index < nm.getNumConnections(); index++)
+        got_data = nm.genDataEvents(index) > 0 || got_data;
+    }
   }
 
   // Waits until at least count bytes are waiting on the connection.

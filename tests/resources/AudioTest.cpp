@@ -5,8 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <zintar/core/LogManager.h>
@@ -153,6 +156,49 @@ const char *const NO_DEVICE_WARNING =
     "ResourceManager::startUp(): Warning! No audio device; sounds and music are silent.";
 
 } // namespace
+
+// ALSA as the only driver, and an ALSA configuration without a device: the sound stack's
+// own complaints (ALSA's and OpenAL Soft's) stay off standard error, unless the user
+// asked OpenAL Soft for its messages.
+TEST_F(Audio, AlsaWithoutADeviceWritesNothingOnStderr) {
+  ASSERT_TRUE(writeFile(dir + "/alsoft.conf", "[general]\ndrivers=alsa\n"));
+  ASSERT_TRUE(writeFile(dir + "/asound.conf", "# no cards, no default device\n"));
+  struct Case {
+    const char *what;
+    const char *user_log_level; // null: not set
+    bool openal_line_expected;
+  };
+  for (const Case &c :
+       {Case{"quiet by default", nullptr, false}, Case{"the user's log level wins", "1", true}}) {
+    SCOPED_TRACE(c.what);
+    const std::string err_path = dir + "/stderr.txt";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int out = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || dup2(out, 2) < 0)
+        _exit(2);
+      setenv("ALSOFT_CONF", (dir + "/alsoft.conf").c_str(), 1);
+      setenv("ALSA_CONFIG_PATH", (dir + "/asound.conf").c_str(), 1);
+      if (c.user_log_level != nullptr)
+        setenv("ALSOFT_LOGLEVEL", c.user_log_level, 1);
+      else
+        unsetenv("ALSOFT_LOGLEVEL");
+      _exit(isAudioDeviceAvailable() ? 3 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "a device opened";
+    const std::string err = zn_test::readFile(err_path);
+    EXPECT_EQ(countOf(err, "ALSA lib"), 0) << err;
+    if (c.openal_line_expected) {
+      EXPECT_NE(err.find("AL lib"), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(err, "");
+    }
+  }
+}
 
 // OpenAL has only a driver that does not exist: no device opens. Loading still works,
 // playing is silent and says nothing, and the log holds the one warning.

@@ -25,8 +25,11 @@ public:
     return held_buttons.count(button) > 0;
   }
   zn::Vector pointerPosition() const override { return pointer; }
+  bool closeEndsAWait() const override { return close_ends_wait; }
 
   bool ready = true;
+  // Whether a close ends a wait for a key, as a terminal's Ctrl+C does.
+  bool close_ends_wait = false;
   // After this many looks that found nothing the source stops being ready (-1: never).
   int ready_for_empty_looks = -1;
   std::set<int> held_keys;

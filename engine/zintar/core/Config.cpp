@@ -1,10 +1,13 @@
 #include <zintar/core/Config.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <initializer_list>
+#include <sys/stat.h>
 
 #include <zintar/core/KeyValue.h>
 #include <zintar/core/LogManager.h>
@@ -23,6 +26,19 @@ const char *boolText(bool value) {
 std::string configFileName() {
   const char *p_env = std::getenv("ZINTAR_CONFIG");
   return (p_env != nullptr && *p_env != '\0') ? std::string(p_env) : DEFAULT_CONFIG_FILE;
+}
+
+// A configuration file that is there but cannot be read: on standard error at once
+// and in the log once it opens.
+void warnUnreadable(const std::string &filename, int code) {
+  std::fprintf(stderr,
+               "zintar: warning: cannot read the configuration file '%s': %s; using the "
+               "defaults\n",
+               filename.c_str(), std::strerror(code));
+  LogManager::getInstance().writeLogWhenOpen(
+      "Config::readConfig(): Warning! Cannot read Zintar configuration file '%s': %s. Using the "
+      "defaults.",
+      filename.c_str(), std::strerror(code));
 }
 
 // Held until the log is open, since the configuration is read before it.
@@ -76,7 +92,7 @@ void applyBool(const char *key, bool &target) {
 }
 
 bool fontScaleInRange(float scale) {
-  return std::isfinite(scale) && scale > 0.0f && scale <= FONT_SCALE_MAX;
+  return std::isfinite(scale) && scale >= FONT_SCALE_MIN && scale <= FONT_SCALE_MAX;
 }
 
 std::string formatScale(float scale) {
@@ -90,7 +106,7 @@ void applyFontScale(float &font_scale) {
   const std::string value = match("", "font_scale");
   if (value.empty())
     return;
-  const std::string range = "above 0, at most " + formatScale(FONT_SCALE_MAX);
+  const std::string range = formatScale(FONT_SCALE_MIN) + " to " + formatScale(FONT_SCALE_MAX);
   float number = 0.0f;
   if (!parseDecimal(value, number)) {
     warnNotANumber("font_scale", value, range, formatScale(FONT_SCALE_DEFAULT));
@@ -194,11 +210,13 @@ void Config::reset() {
   grid_height = intRange("grid_height").fallback;
   net_send_queue_limit = intRange("net_send_queue_limit").fallback;
   net_message_timeout = intRange("net_message_timeout").fallback;
+  net_connect_timeout = intRange("net_connect_timeout").fallback;
   max_frames = intRange("max_frames").fallback;
   display_backend = DISPLAY_BACKEND_WINDOW;
   record_input.clear();
   replay_input.clear();
   replay_path_expansions = intRange("replay_path_expansions").fallback;
+  replay_max_bytes = intRange("replay_max_bytes").fallback;
   frame_log.clear();
   frame_log_text = false;
   frame_log_pixels = false;
@@ -214,7 +232,15 @@ void Config::reset() {
 std::string Config::readConfig() const {
   const std::string filename = configFileName();
   std::ifstream file(filename);
-  if (!file) {
+  const int failed_open = file ? 0 : errno;
+  struct stat info {};
+  const bool found = stat(filename.c_str(), &info) == 0;
+  const int open_error = !found ? ENOENT : S_ISDIR(info.st_mode) ? EISDIR : failed_open;
+  if (open_error != 0) {
+    // A file that is there but cannot be read is a mistake worth a word; a missing
+    // file just means the defaults.
+    if (found)
+      warnUnreadable(filename, open_error);
     LogManager::getInstance().writeLog(
         1, "Config::readConfig(): Cannot open Zintar configuration file '%s'.", filename.c_str());
     return "";
@@ -227,6 +253,10 @@ std::string Config::readConfig() const {
     if (line.empty() || line[0] == '#')
       continue;
     joined += line;
+  }
+  if (file.bad()) {
+    warnUnreadable(filename, EIO);
+    return "";
   }
   return joined;
 }
@@ -255,9 +285,13 @@ void Config::loadConfig(std::string text) {
         window_background_color = i;
         known = true;
       }
-    if (!known)
+    if (!known) {
       LogManager::getInstance().writeLogWhenOpen("loadConfig(): Unsupported window color '%s'",
                                                  color.c_str());
+      LogManager::getInstance().writeLogWhenOpen(
+          "loadConfig(): window_background_color may be black, red, green, yellow, blue, "
+          "magenta, cyan or white.");
+    }
   }
 
   const std::string style = match("", "window_style");
@@ -267,9 +301,12 @@ void Config::loadConfig(std::string text) {
     window_style = WINDOW_STYLE_DEFAULT;
   else if (style == "resizable")
     window_style = WINDOW_STYLE_RESIZABLE;
-  else if (!style.empty())
+  else if (!style.empty()) {
     LogManager::getInstance().writeLogWhenOpen("loadConfig(): Unsupported window style '%s'",
                                                style.c_str());
+    LogManager::getInstance().writeLogWhenOpen(
+        "loadConfig(): window_style may be default, resizable or fullscreen.");
+  }
 
   applyString("window_title", window_title);
   applyBool("show_mouse", show_mouse);
@@ -284,11 +321,13 @@ void Config::loadConfig(std::string text) {
   applyInt(intRange("quadtree_threshold"), quadtree_threshold);
   applyInt(intRange("net_send_queue_limit"), net_send_queue_limit);
   applyInt(intRange("net_message_timeout"), net_message_timeout);
+  applyInt(intRange("net_connect_timeout"), net_connect_timeout);
   applyInt(intRange("max_frames"), max_frames);
   applyDisplayBackend(display_backend);
   applyString("record_input", record_input);
   applyString("replay_input", replay_input);
   applyInt(intRange("replay_path_expansions"), replay_path_expansions);
+  applyInt(intRange("replay_max_bytes"), replay_max_bytes);
   applyString("frame_log", frame_log);
   applyBool("frame_log_text", frame_log_text);
   applyBool("frame_log_pixels", frame_log_pixels);
@@ -407,6 +446,9 @@ int Config::getNetSendQueueLimit() const {
 int Config::getNetMessageTimeout() const {
   return net_message_timeout;
 }
+int Config::getNetConnectTimeout() const {
+  return net_connect_timeout;
+}
 
 int Config::getMaxFrames() const {
   return max_frames;
@@ -423,6 +465,9 @@ std::string Config::getReplayInput() const {
 }
 int Config::getReplayPathExpansions() const {
   return replay_path_expansions;
+}
+int Config::getReplayMaxBytes() const {
+  return replay_max_bytes;
 }
 std::string Config::getFrameLog() const {
   return frame_log;

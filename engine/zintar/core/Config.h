@@ -61,9 +61,11 @@ inline constexpr IntSettingRange INT_SETTING_RANGES[] = {
     {"grid_height", 1, 1000, 8},
     {"net_send_queue_limit", 65536, 1073741824, 1048576},
     {"net_message_timeout", 1, 600000, 5000},
+    {"net_connect_timeout", 1, 600000, 5000},
     {"max_frames", 0, 2147483647, 0},
     {"replay_path_expansions", 1, 100000000, 2000},
     {"terminal_release_time", 10, 2000, 150},
+    {"replay_max_bytes", 1, 2147483647, 64 * 1024 * 1024},
 };
 
 /// Default of charset: bytes are Latin-1 characters.
@@ -88,8 +90,10 @@ inline const char *const TERMINAL_KEY_SETTINGS[] = {
 /// Default of terminal_key_right_shift (the key Torv pauses with): Tab.
 inline const std::string DEFAULT_RIGHT_SHIFT_STAND_IN = "tab";
 
-/// Default of font_scale, which must be finite, above 0 and at most FONT_SCALE_MAX.
+/// Default of font_scale, which must be from FONT_SCALE_MIN to FONT_SCALE_MAX.
 constexpr float FONT_SCALE_DEFAULT = 2.0f;
+/// Smallest font_scale accepted: below it characters shrink to nothing.
+constexpr float FONT_SCALE_MIN = 0.1f;
 /// Largest font_scale accepted.
 constexpr float FONT_SCALE_MAX = 10.0f;
 
@@ -146,6 +150,8 @@ public:
   int getNetSendQueueLimit() const;
   /// Milliseconds an incoming message may stay incomplete (net_message_timeout).
   int getNetMessageTimeout() const;
+  /// Milliseconds a connection to a server may take (net_connect_timeout).
+  int getNetConnectTimeout() const;
   /// Frames after which GameManager::run ends by itself; 0 runs until game over.
   int getMaxFrames() const;
   /// How frames are shown (display_backend): DISPLAY_BACKEND_WINDOW, DISPLAY_BACKEND_MEMORY
@@ -158,6 +164,9 @@ public:
   /// Node expansions path searches get per frame while recording or replaying
   /// (replay_path_expansions), in place of the frame's time budget.
   int getReplayPathExpansions() const;
+  /// Largest recording replay_input may name, in bytes (replay_max_bytes); a larger
+  /// one is refused without being read.
+  int getReplayMaxBytes() const;
   /// File a line per presented frame is written to (frame_log); "" writes none.
   std::string getFrameLog() const;
   /// Whether frame_log also holds the text of every frame (frame_log_text).
@@ -208,11 +217,13 @@ private:
   int grid_height;
   int net_send_queue_limit;
   int net_message_timeout;
+  int net_connect_timeout;
   int max_frames;
   std::string display_backend;
   std::string record_input;
   std::string replay_input;
   int replay_path_expansions;
+  int replay_max_bytes;
   std::string frame_log;
   bool frame_log_text;
   bool frame_log_pixels;

@@ -164,6 +164,11 @@ void LogManager::writeCollectedLines() {
     writeLineNow("SFML: %s", line.c_str());
 }
 
+void LogManager::flush() {
+  writeCollectedLines();
+  std::fflush(log_file != nullptr ? log_file : stderr);
+}
+
 void LogManager::setFlush(bool new_do_flush) {
   do_flush = new_do_flush;
 }

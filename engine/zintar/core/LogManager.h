@@ -42,6 +42,10 @@ public:
   /// while none is open.
   int getLogDescriptor() const;
 
+  /// Writes SFML's collected lines and pushes everything written to the file now,
+  /// before a call that may end the process.
+  void flush();
+
   ///@{
   /// Flush the file after every line.
   void setFlush(bool do_flush = true);

@@ -3,13 +3,48 @@
 #include <X11/Xlib.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <unistd.h>
 
 #include <zintar/core/GameManager.h>
+#include <zintar/core/LogManager.h>
 #include <zintar/core/Recording.h>
 
 namespace zn {
 namespace {
+
+// What the abort handler of a window start-up writes: prepared beforehand, since a
+// signal handler may only call write().
+struct AbortReport {
+  char log_line[512];
+  char stderr_line[768];
+  int log_fd = -1;
+  bool guarding = false;
+  struct sigaction previous {};
+};
+AbortReport abort_report;
+
+void writeAll(int fd, const char *text) {
+  std::size_t length = 0;
+  while (text[length] != '\0')
+    length++;
+  while (fd >= 0 && length > 0) {
+    const ssize_t written = ::write(fd, text, length);
+    if (written <= 0)
+      return;
+    text += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+void onAbortInWindowStartUp(int) {
+  writeAll(abort_report.log_fd, abort_report.log_line);
+  writeAll(STDERR_FILENO, abort_report.stderr_line);
+  _exit(1);
+}
 
 // Sleeps the whole interval, resuming after signals.
 void sleepFor(long long total_ns) {
@@ -80,6 +115,41 @@ void sleepMilliseconds(long ms) {
 
 void sleepMicroseconds(long us) {
   getTimeSource().sleepMicroseconds(us);
+}
+
+std::string displayName() {
+  const char *p_name = std::getenv("DISPLAY");
+  return p_name != nullptr && *p_name != '\0' ? p_name : "(unset)";
+}
+
+bool beginWindowStartUp(std::string &error) {
+  const std::string name = displayName();
+  if (!displayAvailable()) {
+    error = "unable to open the display '" + name + "'";
+    return false;
+  }
+  LogManager &log = LogManager::getInstance();
+  std::snprintf(abort_report.log_line, sizeof(abort_report.log_line),
+                "DisplayManager::startUp(): Error! Lost the X display '%s' while opening the "
+                "window.\n",
+                name.c_str());
+  std::snprintf(abort_report.stderr_line, sizeof(abort_report.stderr_line),
+                "%s: cannot start: lost the X display '%s' while opening the window (details in "
+                "%s)\n",
+                program_invocation_short_name, name.c_str(), log.getLogfileName().c_str());
+  abort_report.log_fd = log.getLogDescriptor();
+  log.flush();
+  struct sigaction action {};
+  action.sa_handler = onAbortInWindowStartUp;
+  sigemptyset(&action.sa_mask);
+  abort_report.guarding = sigaction(SIGABRT, &action, &abort_report.previous) == 0;
+  return true;
+}
+
+void endWindowStartUp() {
+  if (abort_report.guarding)
+    sigaction(SIGABRT, &abort_report.previous, nullptr);
+  abort_report.guarding = false;
 }
 
 bool displayAvailable() {

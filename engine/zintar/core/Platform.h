@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace zn {
 
 /// Where time comes from and how the engine waits. The game loop, Clock and the
@@ -45,6 +47,18 @@ TimeSource &getTimeSource();
 /// before the window is made, since the windowing library aborts the process when
 /// it cannot reach a display.
 bool displayAvailable();
+
+/// The X display a window goes to: the DISPLAY variable, or "(unset)".
+std::string displayName();
+
+/// Guards the windowing library's start-up, which aborts the process when it cannot
+/// reach the X display. Checks that the display answers first (false, with a reason
+/// naming it in `error`, when it does not) and writes the log out. Until
+/// endWindowStartUp, an abort is reported as a failed start-up: one line naming the
+/// display on standard error and in the log, and exit status 1.
+bool beginWindowStartUp(std::string &error);
+/// Ends the guard of beginWindowStartUp.
+void endWindowStartUp();
 
 /// The system's own source: CLOCK_MONOTONIC and nanosleep.
 TimeSource &systemTimeSource();

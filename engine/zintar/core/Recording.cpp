@@ -4,7 +4,9 @@
 #include <cstdarg>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
+#include <zintar/core/Config.h>
 #include <zintar/core/KeyValue.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/core/Platform.h>
@@ -17,6 +19,9 @@ const char *const KEY_ACTION_NAMES[] = {"pressed", "released", "down"};
 const char *const MOUSE_ACTION_NAMES[] = {"clicked", "pressed", "moved"};
 const char *const BUTTON_NAMES[] = {"left", "right", "middle"};
 const char *const NO_BUTTON_NAME = "none";
+
+// Frame numbers are steps of the game loop, whose counter is a 32-bit signed number.
+constexpr long long FRAME_LIMIT = 2147483647LL;
 
 // Keys outside the engine's table are the producer's code plus 97; none comes near this.
 constexpr long long KEY_LIMIT = 1 << 20;
@@ -91,6 +96,10 @@ std::string parseInput(const std::vector<std::string> &fields, std::size_t at, R
 std::string parseEntry(const std::vector<std::string> &fields, RecordEntry &entry) {
   if (fields.size() < 2 || !parseWholeNumber(fields[0], entry.frame) || entry.frame < 0)
     return "expected a frame number and an entry";
+  // A number beyond long long is read as its limit, so it is refused here too.
+  if (entry.frame > FRAME_LIMIT)
+    return "frame " + fields[0] + " is above the last frame a game can reach (" +
+           std::to_string(FRAME_LIMIT) + ")";
   const std::string &kind = fields[1];
   if (kind == "paused") {
     entry.paused = true;
@@ -131,11 +140,38 @@ std::string parseSeed(const std::vector<std::string> &fields, int &seed) {
   return "";
 }
 
+// Reads a whole file of at most `limit` bytes into text; "" when read, else the fault.
+// A regular file is measured first, so a larger one is refused without reading it;
+// anything else is read only up to one byte past the limit.
+std::string readLimited(const std::string &path, long long limit, std::string &text) {
+  text.clear();
+  std::ifstream file(path, std::ios::binary);
+  if (!file)
+    return "unable to read the recording '" + path + "'";
+  const std::string too_large = "the recording '" + path + "' is refused: it is larger than " +
+                                "replay_max_bytes (" + std::to_string(limit) + " bytes)";
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > limit)
+    return too_large;
+  char chunk[64 * 1024];
+  while (file.read(chunk, sizeof(chunk)) || file.gcount() > 0) {
+    text.append(chunk, static_cast<std::size_t>(file.gcount()));
+    if (static_cast<long long>(text.size()) > limit) {
+      text.clear();
+      text.shrink_to_fit();
+      return too_large;
+    }
+  }
+  if (file.bad())
+    return "unable to read the recording '" + path + "'";
+  return "";
+}
+
 } // namespace
 
 Recording::Recording()
     : mode(OFF), p_file(nullptr), write_failed(false), input_cursor(0), time_cursor(0),
-      end_frame(0), warned_divergence(false) {}
+      end_frame(0), end_recorded(false), warned_divergence(false) {}
 
 Recording::~Recording() {
   if (p_file != nullptr)
@@ -149,12 +185,15 @@ Recording &Recording::getInstance() {
 
 int Recording::parse(const std::string &text, RecordedRun &run, std::string &error) {
   run = RecordedRun();
-  std::istringstream lines(text);
-  std::string line;
   int number = 0;
   bool have_header = false, have_seed = false, ended = false;
   long long last_frame = 0;
-  while (std::getline(lines, line)) {
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t stop = text.find('\n', start);
+    if (stop == std::string::npos)
+      stop = text.size();
+    const std::string line = text.substr(start, stop - start);
+    start = stop + 1;
     number++;
     const std::vector<std::string> fields = words(line);
     if (fields.empty() || fields[0][0] == '#')
@@ -209,16 +248,13 @@ int Recording::startRecording(const std::string &path, std::string &error) {
 
 int Recording::startReplay(const std::string &path, std::string &error) {
   stop(0);
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = "unable to read the recording '" + path + "'";
+  std::string text;
+  error = readLimited(path, Config::getInstance().getReplayMaxBytes(), text);
+  if (!error.empty())
     return -1;
-  }
-  std::ostringstream text;
-  text << file.rdbuf();
   RecordedRun run;
   std::string fault;
-  if (parse(text.str(), run, fault) != 0) {
+  if (parse(text, run, fault) != 0) {
     error = "the recording '" + path + "' is refused: " + fault;
     return -1;
   }
@@ -228,8 +264,7 @@ int Recording::startReplay(const std::string &path, std::string &error) {
   warned_divergence = false;
   // Without an end line (a run that was cut off) the replay ends after the last entry.
   end_frame = replay.entries.empty() ? 0 : replay.entries.back().frame;
-  if (replay.entries.empty() || replay.entries.back().kind != RecordKind::END)
-    end_frame++;
+  end_recorded = !replay.entries.empty() && replay.entries.back().kind == RecordKind::END;
   mode = REPLAYING;
   return 0;
 }
@@ -397,7 +432,7 @@ bool Recording::isReplayFinished(long long frame) const {
   skipTimeEntries(cursor);
   const bool delivered =
       cursor >= replay.entries.size() || replay.entries[cursor].kind == RecordKind::END;
-  return delivered && frame >= end_frame;
+  return delivered && (end_recorded ? frame >= end_frame : frame > end_frame);
 }
 
 } // namespace zn

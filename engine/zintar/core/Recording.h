@@ -80,6 +80,7 @@ public:
   int startRecording(const std::string &path, std::string &error);
   /// Reads and checks the whole file and starts playing it back. 0, or -1 with one
   /// line naming the file, the line and the fault in `error` (nothing is replayed).
+  /// A file larger than the replay_max_bytes setting is refused without being read.
   int startReplay(const std::string &path, std::string &error);
   /// Parses the text of a recording; 0, or -1 with "line N: fault" in `error`.
   static int parse(const std::string &text, RecordedRun &run, std::string &error);
@@ -135,6 +136,7 @@ private:
   std::size_t input_cursor;
   std::size_t time_cursor;
   long long end_frame;
+  bool end_recorded;
   bool warned_divergence;
 };
 

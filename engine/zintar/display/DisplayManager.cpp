@@ -170,22 +170,26 @@ int DisplayManager::openWindow() {
     return -1;
   }
 
-  if (!platform::displayAvailable()) {
-    log.writeLog("DisplayManager::startUp(): Error! Unable to open the display.");
-    start_up_error = "unable to open the display";
+  if (!platform::beginWindowStartUp(start_up_error)) {
+    log.writeLog("DisplayManager::startUp(): Error! Unable to open the display '%s'.",
+                 platform::displayName().c_str());
     return -1;
   }
 
   // The font comes before the window, so that a missing font opens no window.
-  if (loadFont(config.getFontFile()) != 0)
+  if (loadFont(config.getFontFile()) != 0) {
+    platform::endWindowStartUp();
     return -1;
+  }
 
   sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
   log.writeLog(5, "DisplayManager::startUp(): window resolution (%d, %d) pixels.",
                static_cast<int>(desktop.width), static_cast<int>(desktop.height));
 
   key_repeat = true;
-  if (!createWindow((config.getWindowStyle() & WINDOW_STYLE_FULLSCREEN) != 0)) {
+  const bool created = createWindow((config.getWindowStyle() & WINDOW_STYLE_FULLSCREEN) != 0);
+  platform::endWindowStartUp();
+  if (!created) {
     log.writeLog("DisplayManager::startUp(): Unable to allocate window!");
     start_up_error = "unable to create the window";
     p_window.reset();

@@ -243,18 +243,31 @@ int InputManager::waitForKeyPress(std::vector<InputReport> *p_presses) {
   if (!p_source->isReady())
     return -1;
   std::vector<InputReport> presses;
-  while (presses.empty() && p_source->isReady()) {
+  bool interrupted = false;
+  while (presses.empty() && !interrupted && p_source->isReady()) {
     InputReport report;
-    while (p_source->pollInput(report)) {
+    while (!interrupted && p_source->pollInput(report)) {
+      interrupted = report.kind == InputKind::CLOSE && p_source->closeEndsAWait();
+      if (interrupted)
+        break;
       recordPaused(report);
       if (report.kind == InputKind::KEY_PRESS)
         presses.push_back(report);
       else if (report.kind == InputKind::KEY_RELEASE)
         keys_down.erase(report.key);
     }
-    platform::sleepMicroseconds(KEY_WAIT_MICROSECONDS);
+    if (!interrupted)
+      platform::sleepMicroseconds(KEY_WAIT_MICROSECONDS);
   }
   Recording::getInstance().recordResume(currentFrame());
+  if (interrupted) {
+    // Recorded after the resume, so a replay ends the game in the same frame.
+    LogManager::getInstance().writeLog(
+        1,
+        "InputManager::waitForKeyPress(): Interrupt while waiting for a key. Setting game over.");
+    Recording::getInstance().recordClose(currentFrame(), false);
+    GameManager::getInstance().setGameOver(true);
+  }
   if (p_presses != nullptr)
     *p_presses = presses;
   return 0;

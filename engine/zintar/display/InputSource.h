@@ -58,6 +58,10 @@ public:
 
   /// The pointer's position at this moment, in window cells.
   virtual Vector pointerPosition() const = 0;
+
+  /// Whether a close from here ends the game even while it waits for a key (a
+  /// terminal's Ctrl+C); a window's close during such a wait is dropped.
+  virtual bool closeEndsAWait() const { return false; }
 };
 
 } // namespace zn

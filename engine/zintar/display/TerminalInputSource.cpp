@@ -103,6 +103,10 @@ void TerminalInputSource::beginRound(double now) {
   }
 }
 
+bool TerminalInputSource::closeEndsAWait() const {
+  return true;
+}
+
 void TerminalInputSource::receive(const char *bytes, std::size_t count, double now) {
   now_seconds = now;
   decoder.feed(bytes, count);

@@ -52,6 +52,8 @@ public:
   bool isKeyDown(Key key) const override;
   bool isButtonDown(MouseButton button) const override;
   Vector pointerPosition() const override;
+  /// True: Ctrl+C ends the game from any state, a pause included.
+  bool closeEndsAWait() const override;
 
   /// Handles bytes as if the terminal had sent them at time `now` (seconds); what the
   /// engine is to get is queued for pollInput. Used by readRound and by tests.

@@ -27,6 +27,10 @@ namespace {
 // much, so a queue that never empties does not grow without bound.
 constexpr std::size_t QUEUE_COMPACT_BYTES = 64 * 1024;
 
+// Most waiting connections whose peer has already gone that one accept closes
+// before giving up for this call.
+constexpr int MAX_HUNG_UP_PER_ACCEPT = 256;
+
 // The system's text for an error code, or null when it has none.
 const char *socketErrorText(int code) {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
@@ -38,29 +42,30 @@ const char *socketErrorText(int code) {
 #endif
 }
 
-// True when the peer has closed its side or the connection has failed, so bytes
-// still missing from a message can never arrive.
-bool peerHasHungUp(int fd) {
-  pollfd entry{};
-  entry.fd = fd;
-  entry.events = POLLIN | POLLRDHUP;
-  if (poll(&entry, 1, 0) <= 0)
-    return false;
-  return (entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
-}
-
 int bytesWaiting(int fd, int &count) {
   count = 0;
   return ioctl(fd, FIONREAD, &count);
 }
 
-// Reads the size field at the front of the stream without consuming it: 1 when
-// read, 0 when fewer than its four bytes are there, -1 on error.
-int peekSize(int fd, std::int32_t &size) {
-  const ssize_t got = recv(fd, &size, sizeof(size), MSG_PEEK | MSG_DONTWAIT);
-  if (got < 0)
-    return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
-  return got == static_cast<ssize_t>(sizeof(size)) ? 1 : 0;
+// True for a connection whose peer has closed its side (or failed) without
+// sending a byte: nothing can ever come from it.
+bool hungUpWithNothingSent(int fd) {
+  pollfd entry{};
+  entry.fd = fd;
+  entry.events = POLLIN | POLLRDHUP;
+  if (poll(&entry, 1, 0) <= 0 || (entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) == 0)
+    return false;
+  int count = 0;
+  return bytesWaiting(fd, count) < 0 || count == 0;
+}
+
+// The size field of the first message held in a connection's buffer; false when
+// fewer than its four bytes are there.
+bool frontSize(const std::string &incoming, std::size_t start, std::int32_t &size) {
+  if (incoming.size() - start < static_cast<std::size_t>(MESSAGE_HEADER_SIZE))
+    return false;
+  std::memcpy(&size, incoming.data() + start, sizeof(size));
+  return true;
 }
 
 // The `network_address` setting of the configuration, or the loopback address.
@@ -79,6 +84,34 @@ int sendQueueLimit() {
   if (limit < MIN_SEND_QUEUE_LIMIT || limit > MAX_SEND_QUEUE_LIMIT)
     return DEFAULT_SEND_QUEUE_LIMIT;
   return limit;
+}
+
+// The net_connect_timeout setting in milliseconds.
+int connectTimeoutMs() {
+  const int timeout = Config::getInstance().getNetConnectTimeout();
+  return timeout > 0 ? timeout : DEFAULT_CONNECT_TIMEOUT;
+}
+
+// Whether the socket can be written within timeout_ms (0: now); a connect under way
+// is over then, one way or the other.
+bool waitWritable(int fd, int timeout_ms) {
+  pollfd entry{};
+  entry.fd = fd;
+  entry.events = POLLOUT;
+  int result = 0;
+  do
+    result = poll(&entry, 1, timeout_ms);
+  while (result < 0 && errno == EINTR);
+  return result > 0;
+}
+
+// The error a connect ended with, 0 when it succeeded.
+int socketError(int fd) {
+  int code = 0;
+  socklen_t size = sizeof(code);
+  if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &code, &size) < 0)
+    return errno;
+  return code;
 }
 
 // The net_message_timeout setting in milliseconds, or its default when out of range.
@@ -183,11 +216,29 @@ int NetworkManager::accept() {
     log.writeLog("NetworkManager::accept(): Error! Not setup as server.");
     return -2;
   }
-  sockaddr_in peer{};
-  socklen_t peer_size = sizeof(peer);
-  const int fd = ::accept4(sock, reinterpret_cast<sockaddr *>(&peer), &peer_size, SOCK_CLOEXEC);
+  int fd = -1;
+  int code = EAGAIN;
+  int hung_up = 0;
+  while (hung_up < MAX_HUNG_UP_PER_ACCEPT) {
+    sockaddr_in peer{};
+    socklen_t peer_size = sizeof(peer);
+    fd = ::accept4(sock, reinterpret_cast<sockaddr *>(&peer), &peer_size, SOCK_CLOEXEC);
+    if (fd < 0) {
+      code = errno;
+      break;
+    }
+    if (!hungUpWithNothingSent(fd))
+      break;
+    // A peer that connected and left sends nothing: drop it so a storm of them
+    // does not hold up the real clients queued behind it.
+    ::close(fd);
+    fd = -1;
+    hung_up++;
+  }
+  if (hung_up > 0)
+    log.writeLog(10, "NetworkManager::accept(): closed %d connections whose peer had gone.",
+                 hung_up);
   if (fd < 0) {
-    const int code = errno;
     if (code == EAGAIN || code == EWOULDBLOCK) {
       log.writeLog(15, "NetworkManager::accept(): No new connection. Not blocking.");
       return -1;
@@ -213,81 +264,107 @@ int NetworkManager::isData(int sock_index) const {
     log.writeLog("NetworkManager::isData(): Error! Sock index %d not connected.", sock_index);
     return -1;
   }
+  const Connection &connection = sock_list[sock_index];
   int count = 0;
-  if (bytesWaiting(sock_list[sock_index].fd, count) < 0) {
+  if (bytesWaiting(connection.fd, count) < 0) {
     const int code = errno;
     log.writeLog("NetworkManager::isData(): Error! ioctl()/ioctlsocket() returned:");
     reportSocketError(code);
     return -1;
   }
-  return count;
+  return count + static_cast<int>(connection.incoming.size() - connection.incoming_start);
+}
+
+void NetworkManager::readWaiting(Connection &connection) {
+  if (connection.peer_closed || connection.read_error != 0 || connection.connect_deadline >= 0)
+    return;
+  std::int32_t size = 0;
+  const std::size_t held = connection.incoming.size() - connection.incoming_start;
+  if (frontSize(connection.incoming, connection.incoming_start, size) &&
+      (size < MESSAGE_HEADER_SIZE || size > MAX_MESSAGE_SIZE ||
+       held >= static_cast<std::size_t>(size)))
+    return; // the front message is whole (or cannot be): nothing to read for it yet
+  connection.incoming.erase(0, connection.incoming_start);
+  connection.incoming_start = 0;
+  char chunk[16 * 1024];
+  while (connection.incoming.size() < static_cast<std::size_t>(MAX_MESSAGE_SIZE)) {
+    const std::size_t room = MAX_MESSAGE_SIZE - connection.incoming.size();
+    const ssize_t got =
+        recv(connection.fd, chunk, room < sizeof(chunk) ? room : sizeof(chunk), MSG_DONTWAIT);
+    if (got > 0) {
+      connection.incoming.append(chunk, static_cast<std::size_t>(got));
+      continue;
+    }
+    if (got == 0) {
+      connection.peer_closed = true;
+      return;
+    }
+    if (errno == EINTR)
+      continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK)
+      connection.read_error = errno;
+    return;
+  }
+}
+
+int NetworkManager::frontMessage(int sock_index, const char *caller) {
+  LogManager &log = LogManager::getInstance();
+  Connection &connection = sock_list[sock_index];
+  const std::size_t held = connection.incoming.size() - connection.incoming_start;
+  std::int32_t size = 0;
+  if (frontSize(connection.incoming, connection.incoming_start, size)) {
+    if (size < MESSAGE_HEADER_SIZE || size > MAX_MESSAGE_SIZE) {
+      // Never report (or let a receiver allocate) a size that cannot frame a
+      // message; the stream cannot be followed past it, so drop the peer.
+      log.writeLog("%s: Error! message size %d on connection %d not in [%d,%d]. Closing it.",
+                   caller, static_cast<int>(size), sock_index, MESSAGE_HEADER_SIZE,
+                   MAX_MESSAGE_SIZE);
+      close(sock_index);
+      return -1;
+    }
+    if (held >= static_cast<std::size_t>(size)) {
+      connection.partial_since = -1;
+      return size;
+    }
+  }
+  if (connection.read_error != 0) {
+    log.writeLog("%s: Error! recv() returned:", caller);
+    reportSocketError(connection.read_error);
+    close(sock_index);
+    return -1;
+  }
+  if (connection.peer_closed) {
+    // Whatever is missing can never arrive; free the slot.
+    if (held == 0)
+      log.writeLog(1, "%s: connection %d closed by peer.", caller, sock_index);
+    else
+      log.writeLog(1, "%s: connection %d closed by peer mid-message.", caller, sock_index);
+    close(sock_index);
+    return 0;
+  }
+  if (held == 0) {
+    connection.partial_since = -1;
+    return 0;
+  }
+  return closeIfStalled(sock_index, caller) ? -1 : 0;
 }
 
 int NetworkManager::genDataEvents(int sock_index) {
   if (!isConnected(sock_index))
     return 0;
+  if (sock_list[sock_index].connect_deadline >= 0) {
+    const int connected = finishConnect(sock_index);
+    if (connected <= 0)
+      return connected;
+  }
   if (flushConnection(sock_index, "NetworkManager::genDataEvents()") < 0)
     return -1;
-  LogManager &log = LogManager::getInstance();
-  const int fd = sock_list[sock_index].fd;
-
-  int waiting = 0;
-  bool count_known = true;
-  if (bytesWaiting(fd, waiting) < 0) {
-    const int code = errno;
-    log.writeLog("NetworkManager::isData(): Error! ioctl()/ioctlsocket() returned:");
-    reportSocketError(code);
-    count_known = false; // let the peek below find out what is wrong
-  }
-  if (count_known && waiting < MESSAGE_HEADER_SIZE) {
-    if (peerHasHungUp(fd)) {
-      // The rest of the message can never arrive; free the slot.
-      log.writeLog(1, "NetworkManager::genDataEvents(): connection %d closed by peer.", sock_index);
-      close(sock_index);
-      return 0;
-    }
-    if (waiting == 0) {
-      sock_list[sock_index].partial_since = -1;
-      return 0;
-    }
-    return closeIfStalled(sock_index, "NetworkManager::genDataEvents()") ? -1 : 0;
-  }
-
-  std::int32_t size = 0;
-  const int peeked = peekSize(fd, size);
-  if (peeked < 0) {
-    const int code = errno;
-    log.writeLog("NetworkManager::genDataEvents(): Error! recv() returned:");
-    reportSocketError(code);
-    return -1;
-  }
-  if (peeked == 0)
-    return 0;
-
-  if (size < MESSAGE_HEADER_SIZE || size > MAX_MESSAGE_SIZE) {
-    // Never report (or let a receiver allocate) a size that cannot frame a
-    // message; the stream cannot be followed past it, so drop the peer.
-    log.writeLog("NetworkManager::genDataEvents(): Error! message size %d on connection %d not "
-                 "in [%d,%d]. Closing it.",
-                 static_cast<int>(size), sock_index, MESSAGE_HEADER_SIZE, MAX_MESSAGE_SIZE);
-    close(sock_index);
-    return -1;
-  }
-
-  const int available = isData(sock_index);
-  if (available < size) {
-    if (peerHasHungUp(fd)) {
-      log.writeLog(1, "NetworkManager::genDataEvents(): connection %d closed by peer mid-message.",
-                   sock_index);
-      close(sock_index);
-      return 0;
-    }
-    return closeIfStalled(sock_index, "NetworkManager::genDataEvents()") ? -1 : 0;
-  }
-  sock_list[sock_index].partial_since = -1;
-
-  log.writeLog(15, "NetworkManager::genDataEvents(): have full message (%d bytes).",
-               static_cast<int>(size));
+  readWaiting(sock_list[sock_index]);
+  const int size = frontMessage(sock_index, "NetworkManager::genDataEvents()");
+  if (size <= 0)
+    return size;
+  LogManager::getInstance().writeLog(
+      15, "NetworkManager::genDataEvents(): have full message (%d bytes).", size);
   EventNetwork event(DATA);
   event.setBytes(size);
   event.setSocketIndex(sock_index);
@@ -394,13 +471,41 @@ void NetworkManager::closeServer() {
 }
 
 int NetworkManager::connect(const std::string &host, const std::string &port) {
+  const int fd = openSocket(host, port, true, "NetworkManager::connect()");
+  if (fd < 0)
+    return -1;
+  LogManager::getInstance().writeLog(1, "NetworkManager::connect(): connected to %s port %s.",
+                                     host.c_str(),
+                                     port.empty() ? DEFAULT_PORT.c_str() : port.c_str());
+  return addConnection(fd, CONNECT);
+}
+
+int NetworkManager::connectAsync(const std::string &host, const std::string &port) {
+  const int fd = openSocket(host, port, false, "NetworkManager::connectAsync()");
+  if (fd < 0)
+    return -1;
+  Connection connection;
+  connection.fd = fd;
+  connection.connect_deadline =
+      platform::nowMicroseconds() + static_cast<long long>(connectTimeoutMs()) * 1000;
+  sock_list.push_back(std::move(connection));
+  LogManager::getInstance().writeLog(1, "NetworkManager::connectAsync(): connecting to %s port %s.",
+                                     host.c_str(),
+                                     port.empty() ? DEFAULT_PORT.c_str() : port.c_str());
+  return getNumConnections() - 1;
+}
+
+// Looks the host up and starts a non-blocking connect; with `wait`, waits for it up
+// to the net_connect_timeout setting. The socket, or -1 after the log lines.
+int NetworkManager::openSocket(const std::string &host, const std::string &port, bool wait,
+                               const char *caller) {
   LogManager &log = LogManager::getInstance();
   if (!isStarted()) {
     log.writeLog("%s not started!", getType().c_str());
     return -1;
   }
   if (getNumConnections() >= max_sockets) {
-    log.writeLog("NetworkManager::connect(): Error! at the connection limit (%d).", max_sockets);
+    log.writeLog("%s: Error! at the connection limit (%d).", caller, max_sockets);
     return -1;
   }
   const std::string service = port.empty() ? DEFAULT_PORT : port;
@@ -411,37 +516,78 @@ int NetworkManager::connect(const std::string &host, const std::string &port) {
   addrinfo *p_found = nullptr;
   const int looked_up = getaddrinfo(host.c_str(), service.c_str(), &hints, &p_found);
   if (looked_up != 0) {
-    log.writeLog("NetworkManager::connect(): Error! cannot use host '%s' port '%s': %s",
-                 host.c_str(), service.c_str(), gai_strerror(looked_up));
+    log.writeLog("%s: Error! cannot use host '%s' port '%s': %s", caller, host.c_str(),
+                 service.c_str(), gai_strerror(looked_up));
     return -1;
   }
   int fd = -1;
   int code = 0;
-  for (addrinfo *p = p_found; p != nullptr; p = p->ai_next) {
-    fd = socket(p->ai_family, p->ai_socktype | SOCK_CLOEXEC, p->ai_protocol);
+  bool timed_out = false;
+  for (addrinfo *p = p_found; p != nullptr && fd < 0; p = p->ai_next) {
+    fd = socket(p->ai_family, p->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, p->ai_protocol);
     if (fd < 0) {
       code = errno;
       continue;
     }
-    if (::connect(fd, p->ai_addr, p->ai_addrlen) == 0)
-      break;
-    code = errno;
-    ::close(fd);
-    fd = -1;
+    code = ::connect(fd, p->ai_addr, p->ai_addrlen) == 0 ? 0 : errno;
+    if (code == EINPROGRESS && wait) {
+      timed_out = !waitWritable(fd, connectTimeoutMs());
+      code = timed_out ? ETIMEDOUT : socketError(fd);
+    } else if (code == EINPROGRESS) {
+      code = 0; // finished by genDataEvents
+    }
+    if (code != 0) {
+      ::close(fd);
+      fd = -1;
+    }
   }
   freeaddrinfo(p_found);
-  if (fd < 0) {
-    log.writeLog("NetworkManager::connect(): Error! connect() to %s port %s returned:",
-                 host.c_str(), service.c_str());
-    reportSocketError(code);
+  if (timed_out) {
+    log.writeLog("%s: Error! %s port %s did not answer within %d ms (net_connect_timeout).", caller,
+                 host.c_str(), service.c_str(), connectTimeoutMs());
     return -1;
   }
-  log.writeLog(1, "NetworkManager::connect(): connected to %s port %s.", host.c_str(),
-               service.c_str());
-  return addConnection(fd, CONNECT);
+  if (fd < 0) {
+    log.writeLog("%s: Error! connect() to %s port %s returned:", caller, host.c_str(),
+                 service.c_str());
+    reportSocketError(code);
+  }
+  return fd;
+}
+
+// Ends a connectAsync under way: 1 once connected (with its CONNECT event), 0 while it
+// is still under way, -1 when it failed or timed out (closed with a CLOSE event).
+int NetworkManager::finishConnect(int sock_index) {
+  LogManager &log = LogManager::getInstance();
+  Connection &connection = sock_list[sock_index];
+  if (waitWritable(connection.fd, 0)) {
+    const int code = socketError(connection.fd);
+    if (code == 0) {
+      connection.connect_deadline = -1;
+      log.writeLog(1, "NetworkManager::genDataEvents(): connection %d connected.", sock_index);
+      EventNetwork event(CONNECT);
+      event.setSocketIndex(sock_index);
+      event.setBytes(0);
+      onEvent(&event);
+      return 1;
+    }
+    log.writeLog("NetworkManager::genDataEvents(): Warning! connection %d could not connect:",
+                 sock_index);
+    reportSocketError(code);
+  } else if (platform::nowMicroseconds() <= connection.connect_deadline) {
+    return 0;
+  } else {
+    log.writeLog("NetworkManager::genDataEvents(): Warning! connection %d did not connect within "
+                 "%d ms (net_connect_timeout). Closing it.",
+                 sock_index, connectTimeoutMs());
+  }
+  close(sock_index);
+  return -1;
 }
 
 int NetworkManager::writeQueued(Connection &connection) {
+  if (connection.connect_deadline >= 0)
+    return 0; // nothing goes out before the connection is made
   while (connection.outgoing_start < connection.outgoing.size()) {
     const std::size_t left = connection.outgoing.size() - connection.outgoing_start;
     const ssize_t result =
@@ -551,61 +697,24 @@ int NetworkManager::send(int sock_index, const std::string &payload) {
 }
 
 int NetworkManager::receive(int sock_index, std::string &payload) {
-  LogManager &log = LogManager::getInstance();
   payload.clear();
   if (!isConnected(sock_index)) {
-    log.writeLog("NetworkManager::receive(): Error! Sock index %d not connected.", sock_index);
+    LogManager::getInstance().writeLog(
+        "NetworkManager::receive(): Error! Sock index %d not connected.", sock_index);
     return -1;
   }
-  const int fd = sock_list[sock_index].fd;
-  const int waiting = isData(sock_index);
-  if (waiting < 0)
-    return -1;
-  if (waiting == 0) {
-    sock_list[sock_index].partial_since = -1;
-    return 0;
+  readWaiting(sock_list[sock_index]);
+  const int size = frontMessage(sock_index, "NetworkManager::receive()");
+  if (size <= 0)
+    return size;
+  Connection &connection = sock_list[sock_index];
+  payload.assign(connection.incoming, connection.incoming_start + MESSAGE_HEADER_SIZE,
+                 static_cast<std::size_t>(size - MESSAGE_HEADER_SIZE));
+  connection.incoming_start += static_cast<std::size_t>(size);
+  if (connection.incoming_start == connection.incoming.size()) {
+    connection.incoming.clear();
+    connection.incoming_start = 0;
   }
-  if (waiting < MESSAGE_HEADER_SIZE)
-    return closeIfStalled(sock_index, "NetworkManager::receive()") ? -1 : 0;
-  std::int32_t size = 0;
-  const int peeked = peekSize(fd, size);
-  if (peeked < 0) {
-    const int code = errno;
-    log.writeLog("NetworkManager::receive(): Error! recv() returned:");
-    reportSocketError(code);
-    return -1;
-  }
-  if (peeked == 0)
-    return 0;
-  if (size < MESSAGE_HEADER_SIZE || size > MAX_MESSAGE_SIZE) {
-    log.writeLog("NetworkManager::receive(): Error! message size %d on connection %d not in "
-                 "[%d,%d]. Closing it.",
-                 static_cast<int>(size), sock_index, MESSAGE_HEADER_SIZE, MAX_MESSAGE_SIZE);
-    close(sock_index);
-    return -1;
-  }
-  if (waiting < size)
-    return closeIfStalled(sock_index, "NetworkManager::receive()") ? -1 : 0;
-
-  std::string frame(static_cast<std::size_t>(size), '\0');
-  int got = 0;
-  while (got < size) {
-    const ssize_t result = recv(fd, &frame[got], size - got, MSG_DONTWAIT);
-    if (result > 0) {
-      got += static_cast<int>(result);
-      continue;
-    }
-    if (result < 0 && errno == EINTR)
-      continue;
-    // The bytes were counted as waiting, so this is a broken connection.
-    const int code = result == 0 ? ECONNRESET : errno;
-    log.writeLog("NetworkManager::receive(): Error! recv() returned:");
-    reportSocketError(code);
-    close(sock_index);
-    return -1;
-  }
-  sock_list[sock_index].partial_since = -1;
-  payload.assign(frame, MESSAGE_HEADER_SIZE, std::string::npos);
   return size;
 }
 

@@ -16,8 +16,8 @@ inline const std::string DEFAULT_NETWORK_ADDRESS = "127.0.0.1";
 
 /// The largest message accepted, size field included. A larger size prefix is
 /// refused and its connection closed: the stream cannot be trusted after it.
-/// A message is only seen whole once all of it waits in the connection's receive
-/// buffer, so the limit stays well below the system's default buffer size.
+/// It is also the size of each connection's own receive buffer, so one message
+/// of any accepted size always fits in it.
 inline constexpr int MAX_MESSAGE_SIZE = 64 * 1024;
 
 /// Size of the field that starts every message: a 32-bit signed integer in the
@@ -31,6 +31,10 @@ inline constexpr int DEFAULT_SEND_QUEUE_LIMIT = 1024 * 1024;
 inline constexpr int MIN_SEND_QUEUE_LIMIT = MAX_MESSAGE_SIZE;
 /// Largest net_send_queue_limit accepted.
 inline constexpr int MAX_SEND_QUEUE_LIMIT = 1024 * 1024 * 1024;
+
+/// Default of the net_connect_timeout setting (milliseconds): how long connect may
+/// wait for the server, and how long a connectAsync may stay under way.
+inline constexpr int DEFAULT_CONNECT_TIMEOUT = 5000;
 
 /// Default of the net_message_timeout setting (milliseconds): how long an incoming
 /// message may stay incomplete before its connection is dropped.
@@ -51,9 +55,14 @@ private:
   /// One connected socket and what is kept for it.
   struct Connection {
     int fd = -1;
-    std::string outgoing;           ///< framed messages not yet taken by the socket
-    std::size_t outgoing_start = 0; ///< bytes at the front of outgoing already written
-    long long partial_since = -1;   ///< when an incomplete message was first seen (us), or -1
+    std::string outgoing;            ///< framed messages not yet taken by the socket
+    std::size_t outgoing_start = 0;  ///< bytes at the front of outgoing already written
+    long long partial_since = -1;    ///< when an incomplete message was first seen (us), or -1
+    std::string incoming;            ///< bytes read off the socket, not yet taken by receive
+    std::size_t incoming_start = 0;  ///< bytes at the front of incoming already taken
+    bool peer_closed = false;        ///< the peer's end of file has been read
+    int read_error = 0;              ///< error code of a failed read, or 0
+    long long connect_deadline = -1; ///< while a connectAsync is under way: its deadline (us)
   };
 
   int sock;                          ///< listening socket, -1 when not a server
@@ -66,6 +75,10 @@ private:
   int writeQueued(Connection &connection);
   int flushConnection(int sock_index, const char *caller);
   bool closeIfStalled(int sock_index, const char *caller);
+  static void readWaiting(Connection &connection);
+  int frontMessage(int sock_index, const char *caller);
+  int finishConnect(int sock_index);
+  int openSocket(const std::string &host, const std::string &port, bool wait, const char *caller);
 
 public:
   /// The one network manager.
@@ -92,19 +105,23 @@ public:
   int getMaxSockets() const;
   ///@}
 
-  /// Takes at most one waiting connection: its index, -1 when none was taken,
-  /// -2 on error.
+  /// Takes at most one live waiting connection: its index, -1 when none was
+  /// taken, -2 on error. Waiting connections whose peer has already hung up
+  /// without sending anything are closed on the way (up to 256 per call), so a
+  /// storm of connect-and-close does not hold up the clients behind it.
   int accept();
 
-  /// Bytes waiting on a connection, or -1.
+  /// Bytes waiting on a connection, or -1: those read into its buffer and not
+  /// yet received, and those still on the socket.
   int isData(int sock_index) const;
 
   /// First writes what the socket takes of the connection's send queue, then
-  /// looks for a complete message: 1 when a DATA event was sent for one, 0 when
-  /// nothing is complete (or the index is not usable), -1 when the connection
-  /// failed or was closed for a size field that cannot frame a message (below
-  /// its own four bytes or above MAX_MESSAGE_SIZE) or for a message left
-  /// incomplete past the net_message_timeout setting.
+  /// reads what is waiting on the socket into the connection's buffer (up to
+  /// MAX_MESSAGE_SIZE bytes held) and looks for a complete message at its front: 1 when a DATA
+  /// event was sent for one, 0 when nothing is complete (or the index is not usable), -1 when the
+  /// connection failed or was closed for a size field that cannot frame a message (below its own
+  /// four bytes or above MAX_MESSAGE_SIZE) or for a message left incomplete past the
+  /// net_message_timeout setting.
   int genDataEvents(int sock_index);
 
   /// Writes what the sockets take at once of every send queue, for programs
@@ -130,8 +147,19 @@ public:
   void closeServer();
 
   /// Connects to a server and adds the connection with a CONNECT event: the
-  /// new index, or -1 on failure or at the connection limit.
+  /// new index, or -1 on failure, at the connection limit, or when the server has
+  /// not answered within the net_connect_timeout setting. It waits for the
+  /// server (and for a host name's look-up), so a game loop should use
+  /// connectAsync.
   int connect(const std::string &host, const std::string &port = DEFAULT_PORT);
+
+  /// Starts connecting to a server and returns at once: the index the connection
+  /// holds from now on, or -1 when it failed at once or at the connection limit.
+  /// The game loop's genDataEvents finishes it: a CONNECT event when the server
+  /// took it, or, when it failed or passed net_connect_timeout, a warning and a
+  /// CLOSE event that removes the entry. Messages sent meanwhile wait in its queue.
+  /// A host name is looked up first, which waits; an address does not.
+  int connectAsync(const std::string &host, const std::string &port = DEFAULT_PORT);
 
   /// Frames one message with its size and puts it in the connection's send
   /// queue, writing what the socket takes at once; never waits. The bytes
@@ -141,10 +169,12 @@ public:
   /// CLOSE event and a warning.
   int send(int sock_index, const std::string &payload);
 
-  /// Reads one complete message off a connection into payload (the size field
-  /// removed): the message's whole size, 0 when no complete message is waiting,
+  /// Takes the first complete message of a connection (reading what waits on
+  /// the socket into the connection's buffer first) into payload, the size field
+  /// removed: the message's whole size, 0 when no complete message is waiting,
   /// -1 on error. A size field that cannot be a message, or a message left
-  /// incomplete past the net_message_timeout setting, closes the connection.
+  /// incomplete past the net_message_timeout setting, closes the connection (-1);
+  /// so does a peer that has hung up with no complete message left (0).
   int receive(int sock_index, std::string &payload);
 };
 

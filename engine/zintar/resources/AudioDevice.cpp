@@ -2,6 +2,8 @@
 
 #include <AL/alc.h>
 #include <atomic>
+#include <cstdlib>
+#include <dlfcn.h>
 
 namespace zn {
 
@@ -14,8 +16,29 @@ std::atomic<int> &deviceState() {
   return state;
 }
 
+// Drops one of ALSA's error messages.
+void ignoreAlsaError(const char *, int, const char *, int, const char *, ...) {}
+
+// Keeps the sound stack from writing to standard error: OpenAL Soft's own messages
+// (its log level, unless the user set one) and ALSA's, whose error handler is set
+// through the library loaded at run time, so the engine does not link against it.
+// Without a device that is nine lines at every start; the engine logs one warning.
+void quietSoundStack() {
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  void *p_alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (p_alsa == nullptr)
+    return; // no ALSA, no ALSA messages
+  using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
+  using SetHandler = int (*)(Handler);
+  auto set_handler = reinterpret_cast<SetHandler>(dlsym(p_alsa, "snd_lib_error_set_handler"));
+  if (set_handler != nullptr)
+    set_handler(ignoreAlsaError);
+  // The library stays loaded: OpenAL Soft uses this same copy, with the handler set.
+}
+
 // Opens the default output device and a context on it, as SFML will, and closes both.
 bool probeDevice() {
+  quietSoundStack();
   ALCdevice *p_device = alcOpenDevice(nullptr);
   if (p_device == nullptr)
     return false;

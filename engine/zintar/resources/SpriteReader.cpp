@@ -201,20 +201,24 @@ bool SpriteReader::readBody(const Header &header, BodyLines &body) {
 // The value of the last line that begins with key, consuming every such line; "" when
 // absent. A line that is the key alone carries no value.
 std::string SpriteReader::matchLineStr(LineList &lines, const std::string &key, const char *who,
-                                       bool (*found)(const std::string &)) {
+                                       bool (*found)(const std::string &), bool *p_matched) {
   std::string result;
+  bool matched = false;
   for (auto it = lines.begin(); it != lines.end();) {
     if (it->compare(0, key.size(), key) != 0) {
       ++it;
       continue;
     }
-    if (found(result))
+    if (matched && found(result))
       LogManager::getInstance().writeLog(1, "%s(): Warning! '%s' matches multiple lines.", who,
                                          it->c_str());
     result = it->size() > key.size() ? it->substr(key.size() + 1) : std::string();
+    matched = true;
     it = lines.erase(it);
     line_count++;
   }
+  if (p_matched != nullptr)
+    *p_matched = matched;
   return result;
 }
 
@@ -223,14 +227,14 @@ std::string SpriteReader::matchLineStr(LineList &lines, const std::string &key) 
                       [](const std::string &value) { return !value.empty(); });
 }
 
-// As matchLineStr, read as an integer; -1 when absent.
+// As matchLineStr, read as an integer; -1 when absent. A key with no digits after it
+// (nothing at all included) reads as 0.
 int SpriteReader::matchLineInt(LineList &lines, const std::string &key) {
-  const std::string value = matchLineStr(lines, key, "matchLineInt", [](const std::string &v) {
-    return !v.empty() && readInteger(v) != -1;
-  });
-  if (value.empty())
-    return -1;
-  return readInteger(value);
+  bool matched = false;
+  const std::string value = matchLineStr(
+      lines, key, "matchLineInt", [](const std::string &v) { return readInteger(v) != -1; },
+      &matched);
+  return matched ? readInteger(value) : -1;
 }
 
 // Reads the HEADER and its keys and checks the sizes; false after the messages of

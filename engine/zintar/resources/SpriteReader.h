@@ -72,7 +72,7 @@ private:
   bool readBody(const Header &header, BodyLines &body);
 
   std::string matchLineStr(LineList &lines, const std::string &key, const char *who,
-                           bool (*found)(const std::string &));
+                           bool (*found)(const std::string &), bool *p_matched = nullptr);
   std::string matchLineStr(LineList &lines, const std::string &key);
   int matchLineInt(LineList &lines, const std::string &key);
 
