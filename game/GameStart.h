@@ -13,6 +13,18 @@ public:
 
   // Builds the first room, the player, the first chest and the head-up display.
   void start();
+
+  // Shows the start screen again after a run has ended. Only a fresh press of P or Q
+  // counts then, in a later frame, so the press that left the end screen does not start
+  // a game at once.
+  void reopen();
+
+private:
+  // Draws the high-score table below the title when the end screen is on.
+  int drawScores() const;
+
+  bool reopened = false;
+  long long reopened_frame = 0;
 };
 
 // Loads every sprite, sound and the music of the game under its label, from the asset

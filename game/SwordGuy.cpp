@@ -11,6 +11,7 @@
 #include "EventMoved.h"
 #include "EventPowerUp.h"
 #include "EventWeapon.h"
+#include "GameSession.h"
 #include "GenEnemies.h"
 #include "MapPiece.h"
 #include "PowerUp.h"
@@ -113,7 +114,7 @@ int SwordGuy::eventHandler(const zn::Event *p_event) {
 void SwordGuy::handleStep() {
   move_countdown = std::max(0, move_countdown - 1);
   if (lives <= 0)
-    zn::GameManager::getInstance().setGameOver(true);
+    GameSession::getInstance().endRun();
   if (weapon == nullptr)
     return;
   if (weapon->durability == 0)

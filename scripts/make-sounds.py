@@ -135,6 +135,21 @@ def power_down():
     return arpeggio([392.0, 311.13, 261.63, 196.0, 155.56], 0.075)
 
 
+def game_over():
+    """"gameover": a short sting when the last life is lost: three falling bells (A4, F4,
+    D4) over a low thud, fading out within a second."""
+    n = seconds(0.95)
+    out = [0.0] * n
+    for k, freq in enumerate((440.0, 349.23, 293.66)):
+        start = seconds(0.2 * k)
+        for i in range(start, n):
+            out[i] += 0.8 * bell(freq, (i - start) / RATE, 4.0 + k)
+    for i in range(seconds(0.5)):
+        t = i / RATE
+        out[i] += 0.9 * math.exp(-t * 8) * math.sin(TAU * 55 * t)
+    return fade_edges(out, release=0.25)
+
+
 # The music's sections: drone notes (Hz), seconds between heartbeats (0 for none) and a
 # bell phrase of (seconds into the section, Hz). Each has its own key and pace, so that no
 # stretch of the loop repeats another.
@@ -214,6 +229,7 @@ def main():
     write_wav("coin-sound.wav", coin(), 0.6)
     write_wav("powerUp-sound.wav", power_up(), 0.6)
     write_wav("powerDown-sound.wav", power_down(), 0.6)
+    write_wav("gameover-sound.wav", game_over(), 0.7)
     write_wav("spookyBackground-music.wav", spooky_music(), 0.35)
 
 

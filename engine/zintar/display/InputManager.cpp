@@ -173,6 +173,10 @@ void InputManager::getInput() {
   deliverHeldKeys();
 }
 
+bool InputManager::canWaitForKeyPress() const {
+  return replaying() || (p_source != nullptr && p_source->isReady());
+}
+
 int InputManager::waitForKeyPress(std::vector<InputReport> *p_presses) {
   if (replaying())
     return replayWait(p_presses);
