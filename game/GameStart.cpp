@@ -11,6 +11,7 @@
 #include "Points.h"
 #include "RoomRegistry.h"
 #include "SwordGuy.h"
+#include <zintar/core/EventStep.h>
 #include <zintar/core/GameManager.h>
 #include <zintar/core/Geometry.h>
 #include <zintar/display/DisplayManager.h>
@@ -29,13 +30,16 @@ GameStart::GameStart() {
 }
 
 int GameStart::eventHandler(const zn::Event *p_event) {
+  if (p_event->getType() == zn::STEP_EVENT) {
+    armed = true;
+    return 1;
+  }
   if (p_event->getType() != zn::KEYBOARD_EVENT)
     return 0;
   const zn::EventKeyboard *p_keyboard = dynamic_cast<const zn::EventKeyboard *>(p_event);
   if (p_keyboard == nullptr)
     return 0;
-  if (reopened && (p_keyboard->getKeyboardAction() != zn::KEY_PRESSED ||
-                   zn::GameManager::getInstance().getFrameNumber() <= reopened_frame))
+  if (reopened && (p_keyboard->getKeyboardAction() != zn::KEY_PRESSED || !armed))
     return 1;
   // Any action counts: a P already held when the screen comes up starts play too.
   if (p_keyboard->getKey() == zn::Key::P)
@@ -54,7 +58,9 @@ int GameStart::draw() {
 
 void GameStart::reopen() {
   reopened = true;
-  reopened_frame = zn::GameManager::getInstance().getFrameNumber();
+  armed = false;
+  if (!steps_registered)
+    steps_registered = registerInterest(zn::STEP_EVENT) == 0;
   setActive(true);
 }
 

@@ -15,8 +15,8 @@ public:
   void start();
 
   // Shows the start screen again after a run has ended. Only a fresh press of P or Q
-  // counts then, in a later frame, so the press that left the end screen does not start
-  // a game at once.
+  // counts then, after the frame it reopened in has stepped, so the press that left the
+  // end screen does not start a game at once.
   void reopen();
 
 private:
@@ -24,7 +24,8 @@ private:
   int drawScores() const;
 
   bool reopened = false;
-  long long reopened_frame = 0;
+  bool armed = false; // a step has passed since the reopening
+  bool steps_registered = false;
 };
 
 // Loads every sprite, sound and the music of the game under its label, from the asset
