@@ -6,15 +6,22 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "support/CoreTestSupport.h"
 #include "support/FakeInputSource.h"
 #include "support/TestPaths.h"
+#include "support/Wait.h"
+#include "support/WindowCapture.h"
+#include "support/XInput.h"
+#include <zintar/core/Box.h>
 #include <zintar/core/GameManager.h>
+#include <zintar/core/LogManager.h>
 #include <zintar/display/DisplayManager.h>
 #include <zintar/display/EventKeyboard.h>
 #include <zintar/display/InputManager.h>
 #include <zintar/effects/Pause.h>
+#include <zintar/world/WorldManager.h>
 
 using namespace zn;
 
@@ -86,5 +93,53 @@ INSTANTIATE_TEST_SUITE_P(
                       OverlayCase{"OverlayOffByDefault", "", true, false},
                       OverlayCase{"NothingCanEndTheWait", "pause_overlay:true,", false, false}),
     [](const ::testing::TestParamInfo<OverlayCase> &info) { return info.param.name; });
+
+// In a real window, with a real key press ending the pause: the paused frame is presented
+// while the loop waits, and it holds the frame that was on the screen.
+TEST(SerialPauseOverlayWindow, TheWindowShowsPausedWhileTheLoopWaits) {
+  if (!zn_test::haveDisplay())
+    GTEST_SKIP() << "no X display";
+  std::string log_path;
+  ASSERT_EQ(0, zn_test::startDisplay("window_horizontal_pixels:640,window_vertical_pixels:480,"
+                                     "pause_overlay:true,",
+                                     &log_path));
+  DisplayManager &display = DisplayManager::getInstance();
+  ASSERT_NE(nullptr, display.getWindow());
+  ASSERT_EQ(0, InputManager::getInstance().startUp());
+  ASSERT_EQ(0, WorldManager::getInstance().startUp());
+  WorldManager::getInstance().setBoundary(Box(Vector(0, 0), 80, 24));
+  WorldManager::getInstance().setView(Box(Vector(0, 0), 80, 24));
+  zn_test::XInput x;
+  ASSERT_TRUE(x.isOpen());
+  ASSERT_TRUE(x.focus(*display.getWindow()));
+  new Pause(RIGHT_SHIFT);
+  display.drawCh(Vector(0, 0), 'A', RED);
+  display.swapBuffers();
+  InputManager::getInstance().getInput();
+
+  ASSERT_TRUE(x.tap("Shift_R"));
+  std::thread user([&log_path] {
+    zn_test::XInput own;
+    zn_test::waitUntil(
+        [&] { return zn_test::readFile(log_path).find("Game paused") != std::string::npos; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    own.tap("x");
+  });
+  LogManager::getInstance().setLogLevel(1);
+  InputManager::getInstance().getInput(); // the pause holds the loop here
+  user.join();
+
+  const std::vector<std::string> shown = rows();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ('A', shown[0][0]);
+  bool paused = false;
+  for (const std::string &row : shown)
+    paused = paused || row.find("PAUSED") != std::string::npos;
+  EXPECT_TRUE(paused) << display.captureText();
+  EXPECT_NE(std::string::npos, zn_test::readFile(log_path).find("Game resumed"));
+  WorldManager::getInstance().shutDown();
+  InputManager::getInstance().shutDown();
+  display.shutDown();
+}
 
 } // namespace
