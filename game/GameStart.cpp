@@ -30,9 +30,10 @@ GameStart::GameStart() {
 }
 
 int GameStart::eventHandler(const zn::Event *p_event) {
+  // Steps arm a reopened screen; like every event but the keyboard they are not handled.
   if (p_event->getType() == zn::STEP_EVENT) {
-    armed = true;
-    return 1;
+    armed = reopened;
+    return 0;
   }
   if (p_event->getType() != zn::KEYBOARD_EVENT)
     return 0;
