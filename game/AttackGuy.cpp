@@ -1,4 +1,5 @@
 #include "AttackGuy.h"
+#include "GameSession.h"
 
 #include "EventLife.h"
 #include "SwordGuy.h"
@@ -24,7 +25,7 @@ AttackGuy::AttackGuy(const zn::Object *p_player, std::unique_ptr<Weapon> p_weapo
 AttackGuy::~AttackGuy() {
   // The world's shut-down deletes every object; no new knight is made then, and the
   // weapon, which no knight will take over, goes with this object.
-  if (zn::WorldManager::getInstance().isStarted())
+  if (zn::WorldManager::getInstance().isStarted() && !GameSession::getInstance().isClearing())
     new SwordGuy(getPosition(), std::move(weapon), lives);
 }
 

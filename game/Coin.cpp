@@ -1,4 +1,5 @@
 #include "Coin.h"
+#include "GameSession.h"
 
 #include "EventCoin.h"
 #include "Placement.h"
@@ -31,7 +32,7 @@ Coin::Coin(zn::Vector position) {
 
 Coin::~Coin() {
   // No particles while the world shuts down: they would outlive it.
-  if (zn::WorldManager::getInstance().isStarted()) {
+  if (zn::WorldManager::getInstance().isStarted() && !GameSession::getInstance().isClearing()) {
     zn::addParticles(1, getPosition(), 0.75f, zn::YELLOW);
   }
 }

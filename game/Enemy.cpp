@@ -1,4 +1,5 @@
 #include "Enemy.h"
+#include "GameSession.h"
 
 #include "AttackGuy.h"
 #include "Coin.h"
@@ -43,7 +44,7 @@ Enemy::Enemy() : hp(1), can_be_hit(true), hit_cooldown(4) {
 
 Enemy::~Enemy() {
   // While the world shuts down nothing new may be made: it would never be deleted.
-  if (!zn::WorldManager::getInstance().isStarted()) {
+  if (!zn::WorldManager::getInstance().isStarted() || GameSession::getInstance().isClearing()) {
     return;
   }
   const zn::Vector position = getPosition();

@@ -1,4 +1,5 @@
 #include "Fireball.h"
+#include "GameSession.h"
 
 #include <zintar/core/EventCollision.h>
 #include <zintar/core/EventStep.h>
@@ -41,7 +42,7 @@ Fireball::Fireball(zn::Vector new_origin) : origin(new_origin) {
 }
 
 Fireball::~Fireball() {
-  if (!zn::WorldManager::getInstance().isStarted()) {
+  if (!zn::WorldManager::getInstance().isStarted() || GameSession::getInstance().isClearing()) {
     return;
   }
   zn::addParticles(1, getPosition(), 1.0f, zn::YELLOW);

@@ -3,16 +3,22 @@
 #include "AttkDisplay.h"
 #include "Chest.h"
 #include "DrbltyDisplay.h"
+#include "EndScreen.h"
 #include "EventWeapon.h"
+#include "GameSession.h"
 #include "LifeDisplay.h"
 #include "MapPiece.h"
 #include "Points.h"
 #include "RoomRegistry.h"
 #include "SwordGuy.h"
+#include <zintar/core/EventStep.h>
 #include <zintar/core/GameManager.h>
+#include <zintar/core/Geometry.h>
+#include <zintar/display/DisplayManager.h>
 #include <zintar/display/EventKeyboard.h>
 #include <zintar/effects/Pause.h>
 #include <zintar/resources/ResourceManager.h>
+#include <zintar/resources/Sprite.h>
 
 #include <string>
 
@@ -24,11 +30,18 @@ GameStart::GameStart() {
 }
 
 int GameStart::eventHandler(const zn::Event *p_event) {
+  // Steps arm a reopened screen; like every event but the keyboard they are not handled.
+  if (p_event->getType() == zn::STEP_EVENT) {
+    armed = reopened;
+    return 0;
+  }
   if (p_event->getType() != zn::KEYBOARD_EVENT)
     return 0;
   const zn::EventKeyboard *p_keyboard = dynamic_cast<const zn::EventKeyboard *>(p_event);
   if (p_keyboard == nullptr)
     return 0;
+  if (reopened && (p_keyboard->getKeyboardAction() != zn::KEY_PRESSED || !armed))
+    return 1;
   // Any action counts: a P already held when the screen comes up starts play too.
   if (p_keyboard->getKey() == zn::Key::P)
     start();
@@ -38,10 +51,46 @@ int GameStart::eventHandler(const zn::Event *p_event) {
 }
 
 int GameStart::draw() {
-  return zn::Object::draw();
+  int result = zn::Object::draw();
+  if (GameSession::getInstance().gameOverScreen())
+    result += drawScores();
+  return result;
+}
+
+void GameStart::reopen() {
+  reopened = true;
+  armed = false;
+  if (!steps_registered)
+    steps_registered = registerInterest(zn::STEP_EVENT) == 0;
+  setActive(true);
+}
+
+// Two runs to a row, best first, under the title; rows below the view's edge are cut off,
+// so a small view shows the best runs.
+int GameStart::drawScores() const {
+  zn::DisplayManager &display = zn::DisplayManager::getInstance();
+  const zn::Vector centre = zn::viewToWorld(getPosition());
+  const zn::Sprite *p_sprite = getAnimation().getSprite();
+  const int below_title =
+      p_sprite == nullptr ? 2 : p_sprite->getHeight() - p_sprite->getHeight() / 2;
+  float y = centre.getY() + static_cast<float>(below_title);
+  const std::vector<std::string> rows = scoreRows(GameSession::getInstance().scores());
+  int result = display.drawString(zn::Vector(centre.getX(), y),
+                                  rows.empty() ? "HIGH SCORES: no runs yet" : "HIGH SCORES",
+                                  zn::CENTER_JUSTIFIED, zn::YELLOW);
+  for (std::size_t i = 0; i < rows.size(); i += 2) {
+    y += 1;
+    std::string row = rows[i];
+    if (i + 1 < rows.size())
+      row += "    " + rows[i + 1];
+    result +=
+        display.drawString(zn::Vector(centre.getX(), y), row, zn::CENTER_JUSTIFIED, zn::WHITE);
+  }
+  return result;
 }
 
 void GameStart::start() {
+  GameSession::getInstance().startRun();
   MapPiece *p_first_room = new MapPiece(FIRST_ROOM);
   RoomRegistry::getInstance().addRoom(p_first_room);
 
@@ -94,8 +143,9 @@ const Asset SPRITES[] = {
 };
 
 const Asset SOUNDS[] = {
-    {"dead", "explosion-sound.wav"}, {"sword", "sword-sound.wav"},     {"coin", "coin-sound.wav"},
-    {"pUp", "powerUp-sound.wav"},    {"pDown", "powerDown-sound.wav"},
+    {"dead", "explosion-sound.wav"},  {"sword", "sword-sound.wav"},
+    {"coin", "coin-sound.wav"},       {"pUp", "powerUp-sound.wav"},
+    {"pDown", "powerDown-sound.wav"}, {"gameover", "gameover-sound.wav"},
 };
 
 } // namespace
@@ -121,6 +171,7 @@ void loadResources() {
 
 // The pause key and the start screen.
 void populateWorld() {
+  GameSession::getInstance().loadSettings();
   new zn::Pause(zn::Key::RIGHT_SHIFT);
   new GameStart();
 }

@@ -13,6 +13,19 @@ public:
 
   // Builds the first room, the player, the first chest and the head-up display.
   void start();
+
+  // Shows the start screen again after a run has ended. Only a fresh press of P or Q
+  // counts then, after the frame it reopened in has stepped, so the press that left the
+  // end screen does not start a game at once.
+  void reopen();
+
+private:
+  // Draws the high-score table below the title when the end screen is on.
+  int drawScores() const;
+
+  bool reopened = false;
+  bool armed = false; // a step has passed since the reopening
+  bool steps_registered = false;
 };
 
 // Loads every sprite, sound and the music of the game under its label, from the asset

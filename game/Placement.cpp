@@ -1,5 +1,7 @@
 #include "Placement.h"
 
+#include "GameSession.h"
+
 #include <zintar/core/EventCollision.h>
 #include <zintar/core/Geometry.h>
 #include <zintar/core/LogManager.h>
@@ -19,6 +21,35 @@ namespace {
 
 zn::Box worldBoundary() {
   return zn::WorldManager::getInstance().getBoundary();
+}
+
+// The place moved the least so that the object's box lies wholly inside the world, when
+// keep_inside_world is on; else the place as it is. A box larger than the world keeps its
+// left or top edge at 0.
+zn::Vector insideWorld(const zn::Object *p_object, zn::Vector place) {
+  if (!GameSession::getInstance().keepInsideWorld())
+    return place;
+  const zn::Box world = worldBoundary();
+  const zn::Box box = zn::getWorldBox(p_object, place);
+  const float right_over = box.getCorner().getX() + box.getHorizontal() -
+                           (world.getCorner().getX() + world.getHorizontal());
+  const float bottom_over =
+      box.getCorner().getY() + box.getVertical() - (world.getCorner().getY() + world.getVertical());
+  // Whole cells only, so that the place stays on the grid.
+  float x = place.getX() - std::ceil(std::max(0.0f, right_over));
+  float y = place.getY() - std::ceil(std::max(0.0f, bottom_over));
+  const float left_over = world.getCorner().getX() - (box.getCorner().getX() + x - place.getX());
+  const float top_over = world.getCorner().getY() - (box.getCorner().getY() + y - place.getY());
+  x += std::ceil(std::max(0.0f, left_over));
+  y += std::ceil(std::max(0.0f, top_over));
+  return zn::Vector(x, y);
+}
+
+// Whether the object's box at the place lies inside the world (always, without
+// keep_inside_world).
+bool fitsInWorld(const zn::Object *p_object, zn::Vector place) {
+  const zn::Vector inside = insideWorld(p_object, place);
+  return inside.getX() == place.getX() && inside.getY() == place.getY();
 }
 
 } // namespace
@@ -45,7 +76,7 @@ bool placeTaken(const zn::Object *p_object, zn::Vector place) {
 void placeObject(zn::Object *p_object, int first_column) {
   zn::WorldManager &world_manager = zn::WorldManager::getInstance();
   const float height = worldBoundary().getVertical();
-  zn::Vector place(static_cast<float>(first_column), height);
+  zn::Vector place = insideWorld(p_object, zn::Vector(static_cast<float>(first_column), height));
   // The climb always ends: once above everything in the world nothing overlaps; the lower
   // bound only guards against an object stretching ever upwards.
   const float lowest_row = -2 * height - 10;
@@ -155,9 +186,10 @@ private:
 // The upward search of placeObject without its side effects: the bottom row of the column,
 // then 5 rows higher each time the place is taken. False once it would climb above row 0.
 bool climbToFreePlace(const zn::Object *p_object, int column, zn::Vector &place) {
-  const float height = worldBoundary().getVertical();
-  for (float row = height; row >= 0; row -= 5) {
-    place = zn::Vector(static_cast<float>(column), row);
+  const zn::Vector start =
+      insideWorld(p_object, zn::Vector(static_cast<float>(column), worldBoundary().getVertical()));
+  for (float row = start.getY(); row >= 0; row -= 5) {
+    place = zn::Vector(start.getX(), row);
     if (!placeTaken(p_object, place)) {
       return true;
     }
@@ -167,7 +199,8 @@ bool climbToFreePlace(const zn::Object *p_object, int column, zn::Vector &place)
 
 // Whether the item at the place overlaps nothing and the walker can come to touch it.
 bool freeAndReachable(const zn::Object *p_object, zn::Vector place, const WalkableArea &area) {
-  return !placeTaken(p_object, place) && area.touches(p_object, place);
+  return fitsInWorld(p_object, place) && !placeTaken(p_object, place) &&
+         area.touches(p_object, place);
 }
 
 // The free place within the walker's reach nearest to the column: the columns in order of

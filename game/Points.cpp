@@ -1,4 +1,5 @@
 #include "Points.h"
+#include "GameSession.h"
 
 #include "EventCoin.h"
 #include "EventLife.h"
@@ -36,6 +37,7 @@ int Points::eventHandler(const zn::Event *p_e) {
   }
   if (p_e->getType() == COIN_EVENT) {
     setValue(getValue() + 5);
+    GameSession::getInstance().noteCoin();
     return 1;
   }
   return 0;

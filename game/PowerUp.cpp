@@ -1,4 +1,5 @@
 #include "PowerUp.h"
+#include "GameSession.h"
 
 #include "EventPowerUp.h"
 #include "Placement.h"
@@ -26,7 +27,7 @@ PowerUp::PowerUp() : is_up(false), affects_attack(false), amount(0) {
 
 PowerUp::~PowerUp() {
   // No particles while the world shuts down: they would outlive it.
-  if (zn::WorldManager::getInstance().isStarted()) {
+  if (zn::WorldManager::getInstance().isStarted() && !GameSession::getInstance().isClearing()) {
     zn::addParticles(1, getPosition(), 0.75f, is_up ? zn::GREEN : zn::RED);
   }
 }

@@ -32,6 +32,11 @@ void RoomRegistry::addRoom(MapPiece *p_room) {
   rooms.push_back(p_room);
 }
 
+void RoomRegistry::reset() {
+  floor = 0;
+  rooms.clear();
+}
+
 int RoomRegistry::getFloor() const {
   return floor;
 }

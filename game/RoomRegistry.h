@@ -26,6 +26,9 @@ public:
   // Appends a room without changing the floor count (the first room).
   void addRoom(MapPiece *p_room);
 
+  // Forgets every room and sets the floor count back to 0, for a new run.
+  void reset();
+
   // Number of room changes so far.
   int getFloor() const;
 

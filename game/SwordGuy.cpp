@@ -11,6 +11,7 @@
 #include "EventMoved.h"
 #include "EventPowerUp.h"
 #include "EventWeapon.h"
+#include "GameSession.h"
 #include "GenEnemies.h"
 #include "MapPiece.h"
 #include "PowerUp.h"
@@ -115,7 +116,7 @@ void SwordGuy::handleStep() {
   enemies_met_this_step.clear();
   move_countdown = std::max(0, move_countdown - 1);
   if (lives <= 0)
-    zn::GameManager::getInstance().setGameOver(true);
+    GameSession::getInstance().endRun();
   if (weapon == nullptr)
     return;
   if (weapon->durability == 0)

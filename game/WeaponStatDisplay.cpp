@@ -1,4 +1,5 @@
 #include "WeaponStatDisplay.h"
+#include "GameSession.h"
 
 #include "EventWeapon.h"
 
@@ -14,6 +15,7 @@ int WeaponStatDisplay::eventHandler(const zn::Event *p_e) {
   const auto *p_weapon_event = dynamic_cast<const EventWeapon *>(p_e);
   if (p_weapon_event && p_weapon_event->getWeapon()) {
     setValue(p_weapon_event->getWeapon()->*stat);
+    GameSession::getInstance().noteWeapon(*p_weapon_event->getWeapon());
   }
   return 1;
 }

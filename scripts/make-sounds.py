@@ -135,23 +135,40 @@ def power_down():
     return arpeggio([392.0, 311.13, 261.63, 196.0, 155.56], 0.075)
 
 
+def game_over():
+    """"gameover": a short sting when the last life is lost: three falling bells (A4, F4,
+    D4) over a low thud, fading out within a second."""
+    n = seconds(0.95)
+    out = [0.0] * n
+    for k, freq in enumerate((440.0, 349.23, 293.66)):
+        start = seconds(0.2 * k)
+        for i in range(start, n):
+            out[i] += 0.8 * bell(freq, (i - start) / RATE, 4.0 + k)
+    for i in range(seconds(0.5)):
+        t = i / RATE
+        out[i] += 0.9 * math.exp(-t * 8) * math.sin(TAU * 55 * t)
+    return fade_edges(out, release=0.25)
+
+
 # The music's sections: drone notes (Hz), seconds between heartbeats (0 for none) and a
-# bell phrase of (seconds into the section, Hz). Each has its own key and pace, so that no
-# stretch of the loop repeats another.
+# bell phrase of (seconds into the section, Hz). Each has its own key, pace and melody (its
+# own contour and rhythm, not one phrase transposed), so that no stretch of the loop
+# repeats another.
 MUSIC_SECTIONS = [
-    # A minor: the slow opening
+    # A minor: the slow opening, a few long notes falling from the fifth
     ((55.0, 82.41, 110.0), 2.0,
-     [(0.5, 440.0), (2.0, 523.25), (3.5, 493.88), (5.0, 415.30), (6.5, 440.0),
-      (8.0, 659.25), (9.0, 622.25), (10.5, 587.33), (12.5, 440.0)]),
-    # D minor: a quicker pulse, the phrase climbing
+     [(0.5, 440.0), (2.5, 659.25), (4.5, 587.33), (5.5, 523.25), (6.5, 493.88),
+      (8.5, 440.0), (11.0, 329.63)]),
+    # D minor: a quicker pulse, short-short-long figures climbing and falling back
     ((73.42, 110.0, 146.83), 1.5,
-     [(1.0, 587.33), (2.2, 698.46), (3.4, 659.25), (4.6, 554.37), (6.5, 587.33),
-      (8.0, 880.0), (9.2, 783.99), (10.4, 698.46), (12.0, 659.25), (13.5, 587.33)]),
-    # F: low and open, the heart slowing
+     [(1.0, 587.33), (1.6, 587.33), (2.2, 698.46), (3.4, 783.99), (4.0, 783.99),
+      (4.6, 880.0), (5.8, 1046.5), (7.6, 932.33), (8.2, 880.0), (8.8, 783.99),
+      (10.6, 698.46), (12.4, 587.33)]),
+    # F: low and open, the heart slowing, wide leaps between far bells
     ((43.65, 65.41, 87.31), 2.5,
-     [(0.8, 523.25), (3.0, 440.0), (5.2, 349.23), (7.4, 392.0), (9.6, 440.0),
-      (11.8, 523.25), (13.2, 466.16)]),
-    # E: a falling line and no heartbeat, leading back to A
+     [(0.8, 349.23), (3.6, 523.25), (4.2, 440.0), (7.0, 698.46), (9.8, 659.25),
+      (10.4, 523.25), (13.0, 392.0)]),
+    # E: a falling chromatic line and no heartbeat, leading back to A
     ((41.20, 61.74, 82.41), 0.0,
      [(0.5, 659.25), (1.7, 622.25), (2.9, 587.33), (4.1, 554.37), (5.3, 523.25),
       (6.5, 493.88), (7.7, 466.16), (8.9, 415.30), (11.0, 329.63), (13.0, 415.30)]),
@@ -214,6 +231,7 @@ def main():
     write_wav("coin-sound.wav", coin(), 0.6)
     write_wav("powerUp-sound.wav", power_up(), 0.6)
     write_wav("powerDown-sound.wav", power_down(), 0.6)
+    write_wav("gameover-sound.wav", game_over(), 0.7)
     write_wav("spookyBackground-music.wav", spooky_music(), 0.35)
 
 

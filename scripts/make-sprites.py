@@ -124,11 +124,11 @@ def title_screen():
         "|" + " " * 57 + "|",
         "|" + "deep under the castle, the corridors go on".center(57) + "|",
         "|" + " " * 57 + "|",
-        "|" + "W A S D  walk     SPACE  strike     B  block".center(57) + "|",
+        "|" + "W A S D  move   SPACE  strike   B (held)  block".center(57) + "|",
+        "|" + "Right Shift (Tab in a terminal)  pause".center(57) + "|",
+        "|" + "Alt+Enter  full screen".center(57) + "|",
         "|" + "coins make points   every 25 points give a life".center(57) + "|",
-        "|" + " " * 57 + "|",
         "|" + "press  P  to play          press  Q  to quit".center(57) + "|",
-        "|" + " " * 57 + "|",
         "+" + "-" * 57 + "+",
     ]
     return lines

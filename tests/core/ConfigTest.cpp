@@ -169,6 +169,18 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(c.getFrameTime(), 33);
                     EXPECT_FLOAT_EQ(c.getFontScale(), 2.0f);
                   }},
+        ValueCase{"PauseOverlayAndFrameStyleDefaults", "frame_time:40,",
+                  [](const Config &c) {
+                    EXPECT_FALSE(c.getPauseOverlay());
+                    EXPECT_EQ(c.getViewFrameStyle(), zn::VIEW_FRAME_DASHES);
+                  }},
+        ValueCase{"PauseOverlayAndLinesRead", "pause_overlay:true,view_frame_style:lines,",
+                  [](const Config &c) {
+                    EXPECT_TRUE(c.getPauseOverlay());
+                    EXPECT_EQ(c.getViewFrameStyle(), zn::VIEW_FRAME_LINES);
+                  }},
+        ValueCase{"UnknownFrameStyleIsDashes", "view_frame_style:double,",
+                  [](const Config &c) { EXPECT_EQ(c.getViewFrameStyle(), zn::VIEW_FRAME_DASHES); }},
         ValueCase{"UnknownKeysIgnored", "colour:red,frame_time:40,",
                   [](const Config &c) { EXPECT_EQ(c.getFrameTime(), 40); }}),
     [](const ::testing::TestParamInfo<ValueCase> &info) { return info.param.name; });
@@ -329,7 +341,7 @@ TEST_F(ConfigTest, WriteConfigListsEverySettingAtLevelOne) {
   log_manager.shutDown();
 
   const auto lines = zn_test::splitLines(zn_test::readFile(dir + "/test.log"));
-  ASSERT_EQ(lines.size(), 24u);
+  ASSERT_EQ(lines.size(), 26u);
   const char *expected[] = {"-----------------------------------",
                             "Zintar configuration:",
                             "  Window horizontal pixels: 1024",
@@ -346,6 +358,8 @@ TEST_F(ConfigTest, WriteConfigListsEverySettingAtLevelOne) {
                             "  Headless: false",
                             "  Font file: zn-font.ttf",
                             "  Charset: latin1",
+                            "  Pause overlay: false",
+                            "  View frame style: dashes",
                             "  Log file: zintar.log",
                             "  Random seed: 0",
                             "  Networking: true",

@@ -68,7 +68,8 @@ const SoundAsset SOUNDS[] = {{"dead", "../torvsounds/explosion-sound.wav"},
                              {"sword", "../torvsounds/sword-sound.wav"},
                              {"coin", "../torvsounds/coin-sound.wav"},
                              {"pUp", "../torvsounds/powerUp-sound.wav"},
-                             {"pDown", "../torvsounds/powerDown-sound.wav"}};
+                             {"pDown", "../torvsounds/powerDown-sound.wav"},
+                             {"gameover", "../torvsounds/gameover-sound.wav"}};
 const SoundAsset MUSIC = {"game_music", "../torvsounds/spookyBackground-music.wav"};
 
 // Audio goes to a wave file, so loading sounds needs no sound card.
@@ -348,7 +349,7 @@ TEST_F(AssetsTest, SoundsAndMusicLoadUnderTheirLabels) {
   }
   EXPECT_EQ(resources.loadMusic(MUSIC.file, MUSIC.label), 0);
   EXPECT_NE(resources.getMusic(MUSIC.label), nullptr);
-  EXPECT_EQ(resources.getSoundCount(), 5);
+  EXPECT_EQ(resources.getSoundCount(), 6);
   EXPECT_EQ(resources.getMusicCount(), 1);
   EXPECT_EQ(game->countLog("Error"), 0) << game->log();
   EXPECT_EQ(game->countLog("Warning"), 0) << game->log();

@@ -142,7 +142,7 @@ TEST(GameAssets, MissingAssetsLeaveTheGameRunning) {
   game.stopAtEnd();
   loadResources();
   EXPECT_EQ(game.countLog("not loaded"), 43);
-  EXPECT_EQ(game.countLog("Cannot load sound"), 5);
+  EXPECT_EQ(game.countLog("Cannot load sound"), 6);
   EXPECT_EQ(game.countLog("Cannot load music"), 1);
   populateWorld();
   game.frame(Key::P, KeyboardAction::KEY_PRESSED);

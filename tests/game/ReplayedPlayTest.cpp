@@ -1,8 +1,12 @@
 // A recorded game of Torv, replayed in the memory backend (no X server, no waiting): the
-// knight walks right through three rooms, takes a coin and meets a bat that takes the only
-// life. The log must show the rooms, the enemies by floor and the end of the game; the
-// grid must show the head-up display; the sound must reach the wave file.
+// knight walks right through the rooms, takes a coin and meets a bat that takes the only
+// life; the end screen comes up, P goes back to the start screen and Q quits there. The
+// log must show the rooms, the enemies by floor and the end of the game; the grid must
+// show the head-up display, the end screen and the high-score table; the table must be
+// written; the sound must reach the wave file.
 
+#include "HighScores.h"
+#include "support/CoreTestSupport.h"
 #include "support/GoldenFrames.h"
 #include "support/TestPaths.h"
 #include "support/TorvReplay.h"
@@ -60,6 +64,34 @@ int columnOf(const std::string &row, const std::string &text) {
   return column;
 }
 
+// The first row of the frame holding the text, or -1.
+int firstRowWith(const zn_test::LoggedFrame &frame, const std::string &text) {
+  for (std::size_t row = 0; row < frame.rows.size(); row++)
+    if (frame.rows[row].find(text) != std::string::npos)
+      return static_cast<int>(row);
+  return -1;
+}
+
+// The first frame holding the text from the frame numbered after on, or null.
+const zn_test::LoggedFrame *firstFrameWith(const zn_test::FrameLog &frames, const std::string &text,
+                                           long long after = -1) {
+  for (const zn_test::LoggedFrame &frame : frames.frames)
+    if (frame.number > after && firstRowWith(frame, text) >= 0)
+      return &frame;
+  return nullptr;
+}
+
+// The calendar time the recording gave the game last (the end of the run reads it).
+long long lastRecordedTime(const std::string &recording) {
+  long long time = -1;
+  for (const std::string &line : zn_test::splitLines(zn_test::readFile(recording))) {
+    const std::size_t at = line.find(" time ");
+    if (at != std::string::npos)
+      time = std::atoll(line.c_str() + at + 6);
+  }
+  return time;
+}
+
 class ReplayedPlay : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
@@ -79,9 +111,11 @@ TEST_F(ReplayedPlay, RoomsEnemiesByFloorAndTheEndOfTheLastLife) {
   ASSERT_TRUE(run->finished) << run->dir;
   EXPECT_EQ(run->exit_code, 0) << run->errors;
   const std::string &log = run->log;
-  // The bat took the only life, and the game ended by itself before the recording's end.
+  // The bat took the only life, and the end screen came before the recording's end.
   EXPECT_NE(log.find("lives : 0"), std::string::npos) << log;
-  EXPECT_EQ(zn_test::floorReached(log), 3);
+  EXPECT_NE(log.find("game over: 5 points, floor 2"), std::string::npos) << log;
+  EXPECT_EQ(log.find("no longer follows the recording"), std::string::npos) << log;
+  EXPECT_EQ(zn_test::floorReached(log), 2);
 
   // Floors 1 to 9 bring at most one enemy each, and it is a bat; knights come from floor 10.
   const std::vector<FloorSpawns> floors = spawnsByFloor(log);
@@ -106,6 +140,8 @@ TEST_F(ReplayedPlay, HeadUpDisplayInEveryFrameOfPlay) {
   for (const zn_test::LoggedFrame &frame : run->frames.frames) {
     if (frame.number < 110)
       continue;
+    if (firstRowWith(frame, "GAME OVER") >= 0)
+      break; // the end screen: play is over
     ASSERT_EQ(frame.rows.size(), static_cast<std::size_t>(zn_test::TORV_ROWS));
     const std::string &bar = frame.rows[1];
     const int points = columnOf(bar, " points ");
@@ -121,11 +157,81 @@ TEST_F(ReplayedPlay, HeadUpDisplayInEveryFrameOfPlay) {
     ASSERT_TRUE(lives) << "frame " << frame.number;
     checked++;
   }
-  EXPECT_GT(checked, 1000);
+  EXPECT_GT(checked, 700);
+}
+
+// The end screen is presented before the replay's end: it names the run's points and floor,
+// its best values and the table, which the game wrote dated by the recorded calendar time.
+TEST_F(ReplayedPlay, TheLastLifeShowsTheEndScreenAndWritesTheTable) {
+  const zn_test::LoggedFrame *p_end = firstFrameWith(run->frames, "GAME OVER");
+  ASSERT_NE(p_end, nullptr) << run->dir;
+  const std::string date =
+      HighScores::dateOf(lastRecordedTime(zn_test::replaysDir() + "/rooms-coin-last-life.rec"));
+  for (const char *text : {"points 5     floor 2", "coins taken 1", "best sword none",
+                           "HIGH SCORES", "P  start screen", "Q  quit"})
+    EXPECT_GE(firstRowWith(*p_end, text), 0) << text;
+  EXPECT_GE(firstRowWith(*p_end, " 1.      5 points  floor   2  " + date), 0) << date;
+  // Nothing of play is left behind the end screen: no HUD, no knight.
+  EXPECT_LT(firstRowWith(*p_end, "Lives"), 0);
+  EXPECT_LT(firstRowWith(*p_end, "O|"), 0);
+
+  EXPECT_EQ("torv-scores 1\n5 2 " + date + "\n",
+            zn_test::readFile(run->dir + "/run/torv-scores.txt"));
+}
+
+// P on the end screen goes back to the start screen, which names the keys and shows the
+// table; the held P does not start a game there.
+TEST_F(ReplayedPlay, TheStartScreenNamesTheKeysAndShowsTheTableAfterTheEnd) {
+  const zn_test::LoggedFrame *p_first = firstFrameWith(run->frames, "press  P  to play");
+  ASSERT_NE(p_first, nullptr);
+  for (const char *key : {"move", "strike", "block", "pause", "full screen", "quit"})
+    EXPECT_GE(firstRowWith(*p_first, key), 0) << key;
+  EXPECT_GE(firstRowWith(*p_first, "HIGH SCORES: no runs yet"), 0);
+
+  const zn_test::LoggedFrame *p_end = firstFrameWith(run->frames, "GAME OVER");
+  ASSERT_NE(p_end, nullptr);
+  const zn_test::LoggedFrame *p_again =
+      firstFrameWith(run->frames, "press  P  to play", p_end->number);
+  ASSERT_NE(p_again, nullptr) << "P on the end screen did not open the start screen";
+  EXPECT_GE(firstRowWith(*p_again, " 1.      5 points  floor   2"), 0);
+  // From there to the end (Q) the start screen stays: no new game began.
+  for (const zn_test::LoggedFrame &frame : run->frames.frames)
+    if (frame.number >= p_again->number)
+      ASSERT_GE(firstRowWith(frame, "press  P  to play"), 0) << "frame " << frame.number;
+  EXPECT_EQ(zn_test::floorReached(run->log), 2);
 }
 
 TEST_F(ReplayedPlay, MusicAndSoundsReachTheWaveFile) {
   EXPECT_GT(zn_test::wavePeak(run->wave_path), 0.01) << run->wave_path;
+}
+
+// game_over_screen:false keeps the original end: the last life ends the program at once,
+// with no end screen and no table.
+TEST(ReplayedPlayWithoutEndScreen, TheLastLifeEndsTheGameAtOnce) {
+  const zn_test::TorvRun run =
+      zn_test::replayTorv(zn_test::replaysDir() + "/rooms-coin-last-life.rec", "", true, 120,
+                          "game_over_screen:false,");
+  ASSERT_TRUE(run.finished) << run.dir;
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_NE(run.log.find("lives : 0"), std::string::npos);
+  EXPECT_EQ(firstFrameWith(run.frames, "GAME OVER"), nullptr);
+  ASSERT_FALSE(run.frames.frames.empty());
+  EXPECT_LT(run.frames.frames.back().number, 920) << "the game went on after the last life";
+  EXPECT_TRUE(zn_test::readFile(run.dir + "/run/torv-scores.txt").empty());
+}
+
+// The pause presents PAUSED over the frozen room, so the frame log holds it.
+TEST(ReplayedPause, ThePauseShowsPausedOverTheRoom) {
+  const zn_test::TorvRun run =
+      zn_test::replayTorv(zn_test::replaysDir() + "/chest-and-pause.rec", "", true);
+  ASSERT_TRUE(run.finished) << run.dir;
+  const zn_test::LoggedFrame *p_paused = firstFrameWith(run.frames, "PAUSED");
+  ASSERT_NE(p_paused, nullptr);
+  EXPECT_GE(firstRowWith(*p_paused, "press any key to resume"), 0);
+  EXPECT_GE(firstRowWith(*p_paused, "points 0"), 0) << "the room is still there";
+  // Only the one frame: after the resume the room is drawn without it.
+  const zn_test::LoggedFrame *p_later = firstFrameWith(run.frames, "PAUSED", p_paused->number);
+  EXPECT_EQ(p_later, nullptr);
 }
 
 } // namespace

@@ -165,9 +165,18 @@ TEST_F(ViewObjectDraw, StaysOnScreenWhenTheViewMoves) {
 
 namespace {
 
-// In code page 437 the frame is a box of single lines with its corners.
-TEST(ViewObjectCp437Frame, TheFrameIsABoxWithCorners) {
-  ASSERT_EQ(0, zn_test::startDisplay("display_backend:memory,charset:cp437,"
+// How the frame looks by charset and view_frame_style: box-drawing lines only where
+// both ask for them; everywhere else the dashes and bars.
+struct FrameCase {
+  const char *name;
+  const char *settings;
+  const char *expected;
+};
+
+class ViewObjectFrameStyle : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(ViewObjectFrameStyle, FrameCharactersFollowCharsetAndStyle) {
+  ASSERT_EQ(0, zn_test::startDisplay(std::string("display_backend:memory,") + GetParam().settings +
                                      "window_horizontal_pixels:160,window_vertical_pixels:48,"
                                      "window_horizontal_chars:20,window_vertical_chars:3,"));
   WorldManager &world = WorldManager::getInstance();
@@ -179,13 +188,26 @@ TEST(ViewObjectCp437Frame, TheFrameIsABoxWithCorners) {
   DisplayManager &display = DisplayManager::getInstance();
   p_v->draw();
   display.swapBuffers();
-  // " Hp 0 " from column 7 to 12, the box from column 6 to 13.
-  EXPECT_EQ("      ┌──────┐      \n"
-            "      │ Hp 0 │      \n"
-            "      └──────┘      ",
-            display.captureText());
+  // " Hp 0 " from column 7 to 12, the frame from column 6 to 13.
+  EXPECT_EQ(GetParam().expected, display.captureText());
   world.shutDown();
   display.shutDown();
 }
+
+const char *const BOX_FRAME = "      ┌──────┐      \n"
+                              "      │ Hp 0 │      \n"
+                              "      └──────┘      ";
+const char *const DASH_FRAME = "       ------       \n"
+                               "      | Hp 0 |      \n"
+                               "       ------       ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ViewObjectFrameStyle,
+    ::testing::Values(
+        FrameCase{"Cp437Lines", "charset:cp437,view_frame_style:lines,", BOX_FRAME},
+        FrameCase{"Cp437Default", "charset:cp437,", DASH_FRAME},
+        FrameCase{"Cp437Dashes", "charset:cp437,view_frame_style:dashes,", DASH_FRAME},
+        FrameCase{"Latin1KeepsDashes", "charset:latin1,view_frame_style:lines,", DASH_FRAME}),
+    [](const ::testing::TestParamInfo<FrameCase> &info) { return info.param.name; });
 
 } // namespace

@@ -10,10 +10,11 @@
 namespace zn_test {
 
 const LoggedFrame *FrameLog::find(long long number) const {
+  const LoggedFrame *p_found = nullptr;
   for (const LoggedFrame &frame : frames)
     if (frame.number == number)
-      return &frame;
-  return nullptr;
+      p_found = &frame;
+  return p_found;
 }
 
 FrameLog readFrameLog(const std::string &text, int rows_per_frame) {

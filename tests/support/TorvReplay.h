@@ -20,7 +20,7 @@ struct LoggedFrame {
 struct FrameLog {
   std::vector<LoggedFrame> frames;
   std::vector<std::string> hash_lines;
-  // The frame with the number, or null.
+  // The last frame presented with the number (a pause presents a second one), or null.
   const LoggedFrame *find(long long number) const;
 };
 

@@ -32,8 +32,11 @@ for recording in $(grep -v '^\s*#' "$golden/manifest.txt" | awk 'NF { print $1 }
   fi
   mkdir -p "$golden/$recording"
   for frame in $(awk -v r="$recording" '$1 == r { print $2 }' "$golden/manifest.txt"); do
+    # The last frame presented with the number: a pause presents a second one.
     awk -v f="frame $frame " -v rows="$rows" \
-      'index($0, f) == 1 { n = rows; next } n > 0 { print; n-- }' \
+      'index($0, f) == 1 { n = rows; grid = ""; next }
+       n > 0 { grid = grid $0 "\n"; n-- }
+       END { printf "%s", grid }' \
       "$work/frames.txt" >"$golden/$recording/frame-$frame.txt"
     [ -s "$golden/$recording/frame-$frame.txt" ] || { echo "$recording: no frame $frame" >&2; exit 1; }
     echo "$recording: frame $frame"

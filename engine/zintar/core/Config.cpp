@@ -221,6 +221,8 @@ void Config::reset() {
   frame_log_text = false;
   frame_log_pixels = false;
   frame_cache = true;
+  pause_overlay = false;
+  view_frame_style = VIEW_FRAME_DASHES;
   charset = CHARSET_LATIN1;
   window_scaling = WINDOW_SCALING_FIT;
   fullscreen_toggle_key = DEFAULT_FULLSCREEN_TOGGLE_KEY;
@@ -332,6 +334,8 @@ void Config::loadConfig(std::string text) {
   applyBool("frame_log_text", frame_log_text);
   applyBool("frame_log_pixels", frame_log_pixels);
   applyBool("frame_cache", frame_cache);
+  applyBool("pause_overlay", pause_overlay);
+  applyChoice("view_frame_style", {&VIEW_FRAME_DASHES, &VIEW_FRAME_LINES}, view_frame_style);
   // The first name is the default.
   applyChoice("charset", {&CHARSET_LATIN1, &CHARSET_CP437}, charset);
   applyChoice("window_scaling",
@@ -370,6 +374,8 @@ void Config::writeConfig() const {
   log_manager.writeLog(1, "  Headless: %s", boolText(headless));
   log_manager.writeLog(1, "  Font file: %s", font_file.c_str());
   log_manager.writeLog(1, "  Charset: %s", charset.c_str());
+  log_manager.writeLog(1, "  Pause overlay: %s", boolText(pause_overlay));
+  log_manager.writeLog(1, "  View frame style: %s", view_frame_style.c_str());
   log_manager.writeLog(1, "  Log file: %s", logfile.c_str());
   log_manager.writeLog(1, "  Random seed: %d", random_seed);
   log_manager.writeLog(1, "  Networking: %s", boolText(networking));
@@ -480,6 +486,14 @@ bool Config::getFrameLogPixels() const {
 }
 bool Config::getFrameCache() const {
   return frame_cache;
+}
+
+bool Config::getPauseOverlay() const {
+  return pause_overlay;
+}
+
+std::string Config::getViewFrameStyle() const {
+  return view_frame_style;
 }
 std::string Config::getWindowScaling() const {
   return window_scaling;

@@ -73,6 +73,12 @@ inline const std::string CHARSET_LATIN1 = "latin1";
 /// charset value that draws bytes as the IBM PC code page 437.
 inline const std::string CHARSET_CP437 = "cp437";
 
+/// Default of view_frame_style: view objects are framed with dashes and bars.
+inline const std::string VIEW_FRAME_DASHES = "dashes";
+/// view_frame_style value that frames view objects with box-drawing lines and corners where
+/// the charset has them (code page 437); Latin-1 keeps dashes and bars.
+inline const std::string VIEW_FRAME_LINES = "lines";
+
 /// Default of fullscreen_toggle_key; "none" turns the toggle off.
 inline const std::string DEFAULT_FULLSCREEN_TOGGLE_KEY = "alt+enter";
 
@@ -175,6 +181,11 @@ public:
   bool getFrameLogPixels() const;
   /// Whether frames may start from a kept picture of the previous frame (frame_cache).
   bool getFrameCache() const;
+  /// Whether the pause shows "PAUSED" over the frozen frame before it waits (pause_overlay).
+  bool getPauseOverlay() const;
+  /// How view objects frame their text (view_frame_style): VIEW_FRAME_DASHES or
+  /// VIEW_FRAME_LINES.
+  std::string getViewFrameStyle() const;
   /// How the grid is placed in a window of another size (window_scaling):
   /// WINDOW_SCALING_FIT, WINDOW_SCALING_INTEGER or WINDOW_SCALING_STRETCH.
   std::string getWindowScaling() const;
@@ -228,6 +239,8 @@ private:
   bool frame_log_text;
   bool frame_log_pixels;
   bool frame_cache;
+  bool pause_overlay;
+  std::string view_frame_style;
   std::string charset;
   std::string window_scaling;
   std::string fullscreen_toggle_key;

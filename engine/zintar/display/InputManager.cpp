@@ -237,6 +237,10 @@ void InputManager::getInput() {
   endTrackedFrame();
 }
 
+bool InputManager::canWaitForKeyPress() const {
+  return replaying() || (p_source != nullptr && p_source->isReady());
+}
+
 int InputManager::waitForKeyPress(std::vector<InputReport> *p_presses) {
   if (replaying())
     return replayWait(p_presses);

@@ -54,6 +54,10 @@ public:
   /// replay the recorded wait is taken instead, without waiting.
   int waitForKeyPress(std::vector<InputReport> *p_presses = nullptr);
 
+  /// Whether waitForKeyPress would wait now: a replay is running or the source can
+  /// deliver input.
+  bool canWaitForKeyPress() const;
+
   /// Makes the given source the one all later input is read from; null puts the
   /// window back. Returns the source it replaces.
   std::unique_ptr<InputSource> setInputSource(std::unique_ptr<InputSource> p_new_source);

@@ -3,6 +3,7 @@
 #include <climits>
 #include <utility>
 
+#include <zintar/core/Config.h>
 #include <zintar/core/Geometry.h>
 #include <zintar/core/KeyValue.h>
 #include <zintar/core/LogManager.h>
@@ -165,8 +166,10 @@ int ViewObject::draw() {
     const int n = static_cast<int>(text.size());
     const float left_bar = p.getX() - static_cast<float>(n / 2) - 1;
     const float right_bar = left_bar + static_cast<float>(n + 1);
-    // In code page 437 a box of single lines with its corners; else dashes and bars.
-    const bool box = display.getCharset() == Charset::CP437;
+    // With view_frame_style:lines in code page 437 a box of single lines with its corners;
+    // else dashes and bars.
+    const bool box = display.getCharset() == Charset::CP437 &&
+                     Config::getInstance().getViewFrameStyle() == VIEW_FRAME_LINES;
     const char across = box ? '\xc4' : '-', down = box ? '\xb3' : '|';
     const std::string line(text.size(), across);
     result += display.drawString(Vector(p.getX(), p.getY() - 1), line, CENTER_JUSTIFIED, color);
