@@ -64,8 +64,3 @@ void RoomRegistry::genNewRoom() {
     new PowerUp();
   floor++;
 }
-
-void RoomRegistry::reset() {
-  floor = 0;
-  rooms.clear();
-}

@@ -26,7 +26,8 @@ public:
   // Appends a room without changing the floor count (the first room).
   void addRoom(MapPiece *p_room);
 
-  // Forgets every room and sets the floor count back to 0, for a new run.
+  // Forgets every room and sets the floor count back to 0: for a new run, and for a game
+  // started again after the engine was shut down (which deleted the rooms).
   void reset();
 
   // Number of room changes so far.
@@ -37,8 +38,4 @@ public:
 
   // Makes the next random room and its items, then advances the floor count.
   void genNewRoom();
-
-  // Forgets every room and goes back to floor 0, as at program start: for a game
-  // started again after the engine was shut down (which deleted the rooms).
-  void reset();
 };
