@@ -131,6 +131,15 @@ TEST_F(ReplayedPlay, RoomsEnemiesByFloorAndTheEndOfTheLastLife) {
     EXPECT_EQ(log.find(warning), std::string::npos) << warning;
 }
 
+// The enemies' per-frame lines are written only at a high log level, so the log of a whole
+// game at the default level stays small.
+TEST_F(ReplayedPlay, TheLogOfAWholeGameStaysSmall) {
+  ASSERT_TRUE(run->finished) << run->dir;
+  EXPECT_EQ(run->log.find("Step event"), std::string::npos);
+  EXPECT_EQ(run->log.find("Chase called"), std::string::npos);
+  EXPECT_LT(run->log.size(), 10u * 1024u);
+}
+
 TEST_F(ReplayedPlay, HeadUpDisplayInEveryFrameOfPlay) {
   ASSERT_FALSE(run->frames.frames.empty()) << run->dir;
   // From the first room on (the start screen goes at P), every frame shows the points on
