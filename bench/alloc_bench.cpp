@@ -16,7 +16,7 @@
 #include <zintar/effects/Splash.h>
 #include <zintar/objects/Object.h>
 
-#include "GameStart.h"
+#include "screens/GameStart.h"
 
 #include <algorithm>
 #include <atomic>

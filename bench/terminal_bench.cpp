@@ -18,8 +18,8 @@
 #include <zintar/effects/Splash.h>
 #include <zintar/objects/Object.h>
 
-#include "EventMoved.h"
-#include "GameStart.h"
+#include "events/EventMoved.h"
+#include "screens/GameStart.h"
 
 #include <cstdio>
 #include <cstdlib>

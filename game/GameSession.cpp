@@ -1,11 +1,11 @@
 #include "GameSession.h"
 
-#include "EndScreen.h"
-#include "GameStart.h"
-#include "LifeGetSprite.h"
-#include "Points.h"
-#include "RoomRegistry.h"
-#include "Weapon.h"
+#include "screens/EndScreen.h"
+#include "screens/GameStart.h"
+#include "hud/LifeGetSprite.h"
+#include "hud/Points.h"
+#include "rooms/RoomRegistry.h"
+#include "items/Weapon.h"
 #include <zintar/core/Config.h>
 #include <zintar/core/GameManager.h>
 #include <zintar/core/LogManager.h>

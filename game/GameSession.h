@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HighScores.h"
+#include "screens/HighScores.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "GameStart.h"
+#include "screens/GameStart.h"
 #include <zintar/core/GameManager.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/effects/Splash.h>

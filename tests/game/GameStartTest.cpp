@@ -1,12 +1,12 @@
 // The start screen and the game's set-up: P starts play once, Q quits, and missing assets
 // leave the game running.
 
-#include "GameStart.h"
-#include "Chest.h"
+#include "screens/GameStart.h"
+#include "items/Chest.h"
 #include "GameTestObjects.h"
-#include "MapPiece.h"
-#include "RoomRegistry.h"
-#include "SwordGuy.h"
+#include "rooms/MapPiece.h"
+#include "rooms/RoomRegistry.h"
+#include "actors/SwordGuy.h"
 #include "support/GameHarness.h"
 #include <zintar/core/EventStep.h>
 #include <zintar/core/GameManager.h>

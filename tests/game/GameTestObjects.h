@@ -2,8 +2,8 @@
 
 // Small objects that the game tests put into the world to watch or provoke the game.
 
-#include "EventMoved.h"
-#include "EventWeapon.h"
+#include "events/EventMoved.h"
+#include "events/EventWeapon.h"
 #include "support/GameHarness.h"
 #include <zintar/objects/Object.h>
 

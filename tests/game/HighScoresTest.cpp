@@ -2,7 +2,7 @@
 // between writing and renaming, a full disk), and refused files (corrupt, hostile), which
 // are moved aside with one warning and never written over.
 
-#include "HighScores.h"
+#include "screens/HighScores.h"
 #include "support/CoreTestSupport.h"
 #include "support/TestPaths.h"
 #include "support/TorvReplay.h"

@@ -1,17 +1,17 @@
 // The head-up display: points and the life every 25 of them, weapon values, lives and the
 // flash of the life sprite, in a headless world driven by events and steps.
 
-#include "AttkDisplay.h"
-#include "DrbltyDisplay.h"
-#include "EventCoin.h"
-#include "EventLife.h"
-#include "EventLifeLost.h"
-#include "EventWeapon.h"
+#include "hud/AttkDisplay.h"
+#include "hud/DrbltyDisplay.h"
+#include "events/EventCoin.h"
+#include "events/EventLife.h"
+#include "events/EventLifeLost.h"
+#include "events/EventWeapon.h"
 #include "GameTestObjects.h"
-#include "LifeDisplay.h"
-#include "LifeGetSprite.h"
-#include "Points.h"
-#include "Weapon.h"
+#include "hud/LifeDisplay.h"
+#include "hud/LifeGetSprite.h"
+#include "hud/Points.h"
+#include "items/Weapon.h"
 #include "support/GameHarness.h"
 #include <zintar/core/GameManager.h>
 #include <zintar/core/LogManager.h>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PlayerTouch.h"
+#include "items/PlayerTouch.h"
 #include "support/WorldTestSupport.h"
 #include <zintar/core/EventCollision.h>
 #include <zintar/core/EventStep.h>

@@ -5,7 +5,7 @@
 // show the head-up display, the end screen and the high-score table; the table must be
 // written; the sound must reach the wave file.
 
-#include "HighScores.h"
+#include "screens/HighScores.h"
 #include "support/CoreTestSupport.h"
 #include "support/GoldenFrames.h"
 #include "support/TestPaths.h"

@@ -4,11 +4,11 @@
 // re-seeds from all come from the test, so a run repeats exactly. No error is logged, the
 // world does not grow without bound, and in the sanitizer build nothing leaks.
 
-#include "AttackGuy.h"
-#include "BlockGuy.h"
-#include "GameStart.h"
-#include "RoomRegistry.h"
-#include "SwordGuy.h"
+#include "actors/AttackGuy.h"
+#include "actors/BlockGuy.h"
+#include "screens/GameStart.h"
+#include "rooms/RoomRegistry.h"
+#include "actors/SwordGuy.h"
 #include "support/CoreTestSupport.h"
 #include "support/GameHarness.h"
 #include "support/TestPaths.h"

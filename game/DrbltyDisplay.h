@@ -1,9 +1,0 @@
-#pragma once
-
-#include "WeaponStatDisplay.h"
-
-// Shows the durability of the last weapon announced by a "weapon" event.
-class DrbltyDisplay : public WeaponStatDisplay {
-public:
-  DrbltyDisplay() : WeaponStatDisplay(&Weapon::durability) {}
-};

@@ -1,5 +1,0 @@
-#include "EventCoin.h"
-
-EventCoin::EventCoin() {
-  setType(COIN_EVENT);
-}

@@ -1,5 +1,0 @@
-#include "EventLife.h"
-
-EventLife::EventLife() {
-  setType(LIFE_EVENT);
-}

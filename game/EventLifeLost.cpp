@@ -1,5 +1,0 @@
-#include "EventLifeLost.h"
-
-EventLifeLost::EventLifeLost() {
-  setType(LIFE_LOST_EVENT);
-}

@@ -1,5 +1,0 @@
-#include "EventMap.h"
-
-EventMap::EventMap() {
-  setType(MAP_EVENT);
-}

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "Enemy.h"
-
-// A faster enemy with 10 hit points.
-class Knight : public Enemy {
-public:
-  Knight();
-};

@@ -1,3 +1,0 @@
-#include "Weapon.h"
-
-// Weapon is a plain record; this file keeps the one-source-per-class layout.

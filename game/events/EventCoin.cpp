@@ -1,0 +1,5 @@
+#include "events/EventCoin.h"
+
+EventCoin::EventCoin() {
+  setType(COIN_EVENT);
+}

@@ -1,0 +1,5 @@
+#include "events/EventLife.h"
+
+EventLife::EventLife() {
+  setType(LIFE_EVENT);
+}

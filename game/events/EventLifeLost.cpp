@@ -1,0 +1,5 @@
+#include "events/EventLifeLost.h"
+
+EventLifeLost::EventLifeLost() {
+  setType(LIFE_LOST_EVENT);
+}

@@ -1,0 +1,5 @@
+#include "events/EventMap.h"
+
+EventMap::EventMap() {
+  setType(MAP_EVENT);
+}

@@ -1,0 +1,3 @@
+#include "items/Weapon.h"
+
+// Weapon is a plain record; this file keeps the one-source-per-class layout.
