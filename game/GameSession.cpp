@@ -1,11 +1,11 @@
 #include "GameSession.h"
 
-#include "screens/EndScreen.h"
-#include "screens/GameStart.h"
 #include "hud/LifeGetSprite.h"
 #include "hud/Points.h"
-#include "rooms/RoomRegistry.h"
 #include "items/Weapon.h"
+#include "rooms/RoomRegistry.h"
+#include "screens/EndScreen.h"
+#include "screens/GameStart.h"
 #include <zintar/core/Config.h>
 #include <zintar/core/GameManager.h>
 #include <zintar/core/LogManager.h>

@@ -1,8 +1,8 @@
 #include "actors/AttackGuy.h"
 #include "GameSession.h"
 
-#include "events/EventLife.h"
 #include "actors/SwordGuy.h"
+#include "events/EventLife.h"
 #include <zintar/core/EventCollision.h>
 #include <zintar/core/EventStep.h>
 #include <zintar/world/WorldManager.h>

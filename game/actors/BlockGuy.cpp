@@ -1,8 +1,8 @@
 #include "actors/BlockGuy.h"
 #include "GameSession.h"
 
-#include "events/EventLife.h"
 #include "actors/SwordGuy.h"
+#include "events/EventLife.h"
 #include <zintar/display/EventKeyboard.h>
 #include <zintar/world/WorldManager.h>
 

@@ -2,9 +2,9 @@
 #include "GameSession.h"
 
 #include "actors/AttackGuy.h"
-#include "items/Coin.h"
 #include "events/EventMoved.h"
 #include "events/EventWeapon.h"
+#include "items/Coin.h"
 #include "items/Weapon.h"
 #include <zintar/core/EventCollision.h>
 #include <zintar/core/EventOut.h>

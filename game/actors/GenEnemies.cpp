@@ -2,8 +2,8 @@
 
 #include "actors/Bat.h"
 #include "actors/Knight.h"
-#include "rooms/RoomRegistry.h"
 #include "actors/Skull.h"
+#include "rooms/RoomRegistry.h"
 #include <zintar/core/LogManager.h>
 
 #include <cstdlib>

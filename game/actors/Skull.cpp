@@ -1,7 +1,7 @@
 #include "actors/Skull.h"
 
-#include "events/EventMoved.h"
 #include "actors/Fireball.h"
+#include "events/EventMoved.h"
 #include "rooms/Placement.h"
 #include <zintar/core/EventStep.h>
 #include <zintar/core/LogManager.h>

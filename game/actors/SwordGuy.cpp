@@ -1,9 +1,9 @@
 #include "actors/SwordGuy.h"
 
+#include "GameSession.h"
 #include "actors/AttackGuy.h"
 #include "actors/BlockGuy.h"
-#include "items/Chest.h"
-#include "rooms/Collidable.h"
+#include "actors/GenEnemies.h"
 #include "events/EventLife.h"
 #include "events/EventLifeLost.h"
 #include "events/EventLoot.h"
@@ -11,10 +11,10 @@
 #include "events/EventMoved.h"
 #include "events/EventPowerUp.h"
 #include "events/EventWeapon.h"
-#include "GameSession.h"
-#include "actors/GenEnemies.h"
-#include "rooms/MapPiece.h"
+#include "items/Chest.h"
 #include "items/PowerUp.h"
+#include "rooms/Collidable.h"
+#include "rooms/MapPiece.h"
 #include "rooms/RoomRegistry.h"
 #include <zintar/core/EventCollision.h>
 #include <zintar/core/EventOut.h>

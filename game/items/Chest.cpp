@@ -2,10 +2,10 @@
 
 #include "events/EventLoot.h"
 #include "events/EventMap.h"
-#include "rooms/Placement.h"
 #include "items/PlayerTouch.h"
-#include "rooms/RoomRegistry.h"
 #include "items/Weapon.h"
+#include "rooms/Placement.h"
+#include "rooms/RoomRegistry.h"
 #include <zintar/core/EventCollision.h>
 #include <zintar/core/Platform.h>
 #include <zintar/world/WorldManager.h>

@@ -1,22 +1,21 @@
 #pragma once
 
-#include <zintar/objects/Object.h>
+#include "items/Pickup.h"
 
-// Raises or lowers the attack or the durability of the player's sword by 1 to 5.
-class PowerUp : public zn::Object {
+// Raises or lowers the attack or the durability of the player's sword by 1 to 5. Bursts into
+// green (raising) or red (lowering) particles when it goes.
+class PowerUp : public Pickup {
 public:
   PowerUp();
-  // Bursts into green (raising) or red (lowering) particles.
-  ~PowerUp() override;
-  int eventHandler(const zn::Event *p_e) override;
 
   bool isUp() const { return is_up; }
   bool affectsAttack() const { return affects_attack; }
   int getAmount() const { return amount; }
 
 private:
+  void onTaken() override;
+
   bool is_up;
   bool affects_attack;
   int amount;
-  bool used = false;
 };

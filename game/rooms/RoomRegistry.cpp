@@ -2,8 +2,8 @@
 
 #include "items/Chest.h"
 #include "items/Coin.h"
-#include "rooms/MapPiece.h"
 #include "items/PowerUp.h"
+#include "rooms/MapPiece.h"
 #include <zintar/core/LogManager.h>
 #include <zintar/core/Platform.h>
 

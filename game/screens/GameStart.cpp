@@ -1,16 +1,16 @@
 #include "screens/GameStart.h"
 
-#include "hud/AttkDisplay.h"
-#include "items/Chest.h"
-#include "hud/DrbltyDisplay.h"
-#include "screens/EndScreen.h"
-#include "events/EventWeapon.h"
 #include "GameSession.h"
-#include "hud/LifeDisplay.h"
-#include "rooms/MapPiece.h"
-#include "hud/Points.h"
-#include "rooms/RoomRegistry.h"
 #include "actors/SwordGuy.h"
+#include "events/EventWeapon.h"
+#include "hud/AttkDisplay.h"
+#include "hud/DrbltyDisplay.h"
+#include "hud/LifeDisplay.h"
+#include "hud/Points.h"
+#include "items/Chest.h"
+#include "rooms/MapPiece.h"
+#include "rooms/RoomRegistry.h"
+#include "screens/EndScreen.h"
 #include <zintar/core/EventStep.h>
 #include <zintar/core/GameManager.h>
 #include <zintar/core/Geometry.h>

@@ -47,15 +47,35 @@ WorldManager &WorldManager::getInstance() {
   return world_manager;
 }
 
+namespace {
+
+// Events that objects cannot register for with the world manager: input events belong to the
+// input manager, and the world sends the others to every object itself.
+enum class Refusal { OTHER_MANAGER, AUTOMATIC };
+struct RefusedEvent {
+  const char *name;
+  Refusal reason;
+};
+constexpr RefusedEvent REFUSED_EVENTS[] = {
+    {"zn-keyboard", Refusal::OTHER_MANAGER}, {"zn-mouse", Refusal::OTHER_MANAGER},
+    {"zn-step", Refusal::AUTOMATIC},         {"zn-out", Refusal::AUTOMATIC},
+    {"zn-collision", Refusal::AUTOMATIC},
+};
+
+} // namespace
+
 bool WorldManager::isValid(std::string event_name) const {
-  if (event_name == "zn-keyboard" || event_name == "zn-mouse") {
-    LogManager::getInstance().writeLog("WorldManager::isValid(): WorldManager does not handle %s",
-                                       event_name.c_str());
-    return false;
-  }
-  if (event_name == "zn-step" || event_name == "zn-out" || event_name == "zn-collision") {
-    LogManager::getInstance().writeLog("WorldManager::isValid(): Event %s handled automatically.",
-                                       event_name.c_str());
+  for (const RefusedEvent &refused : REFUSED_EVENTS) {
+    if (event_name != refused.name) {
+      continue;
+    }
+    if (refused.reason == Refusal::OTHER_MANAGER) {
+      LogManager::getInstance().writeLog("WorldManager::isValid(): WorldManager does not handle %s",
+                                         event_name.c_str());
+    } else {
+      LogManager::getInstance().writeLog("WorldManager::isValid(): Event %s handled automatically.",
+                                         event_name.c_str());
+    }
     return false;
   }
   return true;
