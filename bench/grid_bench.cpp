@@ -103,6 +103,31 @@ int main(int argc, char **argv) {
   }
 
   {
+    // The worst case for the view: an empty room, everything in sight.
+    const zn::Grid<bool> room(SIZE, SIZE, true);
+    TCOD_Map *tcod_room = TCOD_map_new(SIZE, SIZE);
+    TCOD_map_clear(tcod_room, true, true);
+    const int repeats = 20;
+    const Timing timing = bestOfTurns(
+        rounds,
+        [&] {
+          for (int i = 0; i < repeats; ++i) {
+            const zn::Grid<bool> seen = zn::computeFov(room, centre, centre, 0, true,
+                                                       zn::FovAlgorithm::SYMMETRIC_SHADOWCAST);
+            sink = sink + seen.get(0, 0);
+          }
+        },
+        [&] {
+          for (int i = 0; i < repeats; ++i) {
+            TCOD_map_compute_fov(tcod_room, centre, centre, 0, true, FOV_SYMMETRIC_SHADOWCAST);
+            sink = sink + TCOD_map_is_in_fov(tcod_room, 0, 0);
+          }
+        });
+    report("symmetric FOV r0 empty room x20", timing);
+    TCOD_map_delete(tcod_room);
+  }
+
+  {
     const int repeats = 20;
     zn::DijkstraMap ours_map(cost, 1.41f);
     TCOD_dijkstra_t tcod_dijkstra = TCOD_dijkstra_new(tcod_map, 1.41f);

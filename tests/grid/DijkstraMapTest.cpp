@@ -39,7 +39,10 @@ TEST(DijkstraMap, MatchesLibtcodForOneGoalAndUnitCosts) {
     const int height = std::uniform_int_distribution<int>(12, 52)(random);
     const double walls = std::uniform_real_distribution<double>(0.05, 0.40)(random);
     zn::Grid<bool> floor = randomTransparency(random, width, height, walls);
-    const zn::GridPoint goal = randomFloorCell(random, floor);
+    zn::GridPoint goal = randomFloorCell(random, floor);
+    if (i % 5 == 0) {
+      floor.set(goal.x, goal.y, false); // a goal standing in a wall
+    }
     const float diagonal = i % 2 == 0 ? 1.41f : 1.0f;
 
     zn::DijkstraMap ours(unitCosts(floor), diagonal);
@@ -275,8 +278,15 @@ TEST(DijkstraMap, BadCostsAndGoalsAreBlockedOrSkipped) {
 
   cost.set(2, 0, 1.0f);
   cost.set(4, 0, 0.0f);
+  zn::DijkstraMap in_wall(cost, 1.0f);
+  in_wall.compute({{4, 0}});
+  EXPECT_FLOAT_EQ(in_wall.getDistance(4, 0), 0.0f) << "a goal in a wall still counts";
+  EXPECT_FLOAT_EQ(in_wall.getDistance(0, 0), 4.0f);
+  zn::GridPoint beside{0, 0};
+  EXPECT_EQ(in_wall.getStep(3, 0, beside), -1) << "no step leads into the wall";
+
   zn::DijkstraMap skipped(cost, 1.0f);
-  skipped.compute({{-1, 0}, {4, 0}, {9, 9}});
+  skipped.compute({{-1, 0}, {5, 0}, {9, 9}});
   for (int x = -1; x <= 5; ++x) {
     EXPECT_FALSE(skipped.isReachable(x, 0));
     EXPECT_FLOAT_EQ(skipped.getDistance(x, 0), -1.0f);

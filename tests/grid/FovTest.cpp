@@ -88,9 +88,9 @@ struct Pairing {
 // The algorithms that match libtcod's cell for cell on every map.
 class FovMatchesLibtcod : public ::testing::TestWithParam<Pairing> {};
 
-TEST_P(FovMatchesLibtcod, OnThreeHundredRandomMaps) {
+TEST_P(FovMatchesLibtcod, OnAThousandRandomMaps) {
   std::mt19937 random(2022);
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     const RandomCase c = randomCase(random);
     const zn::Grid<bool> ours =
         zn::computeFov(c.transparent, c.x, c.y, c.radius, c.light_walls, GetParam().ours);

@@ -89,7 +89,10 @@ void DijkstraMap::compute(const std::vector<GridPoint> &goals) {
   value.assign(value.size(), UNREACHABLE);
   std::vector<int> seeds;
   for (const GridPoint &goal : goals) {
-    if (isOpen(goal.x, goal.y)) {
+    // A goal may be a blocked cell (someone standing in a doorway or a wall): it holds 0
+    // and the walk spreads from it, as libtcod's does from its root.
+    const bool inside = goal.x >= 0 && goal.y >= 0 && goal.x < map_width && goal.y < map_height;
+    if (inside) {
       const int index = goal.y * map_width + goal.x;
       value[static_cast<std::size_t>(index)] = 0.0;
       seeds.push_back(index);

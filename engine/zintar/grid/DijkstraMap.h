@@ -25,8 +25,10 @@ public:
   /// effect at the next compute() and in getStep().
   void setCornerCutting(bool allowed);
 
-  /// Fills the map with the cost from each cell to its nearest goal. Goals outside the map
-  /// or on blocked cells are skipped; with no usable goal every cell is unreachable.
+  /// Fills the map with the cost from each cell to its nearest goal. A goal on a blocked
+  /// cell holds 0 and the walk spreads from it (as libtcod's does from its root), though no
+  /// step leads into it. Goals outside the map are skipped; with none left every cell is
+  /// unreachable.
   void compute(const std::vector<GridPoint> &goals);
 
   /// Turns the computed map into a flee map: every reachable value is multiplied by factor

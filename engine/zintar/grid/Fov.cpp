@@ -86,18 +86,18 @@ enum class Previous { NONE, WALL, FLOOR };
 // makes seeing mutual. The test is made in single precision, as libtcod makes it, so that
 // centres lying on a slope to within a rounding error are decided the same way.
 struct SymmetricTest {
-  float depth;
-  float start;
-  float end;
+  float lowest;  // depth * start slope
+  float highest; // depth * end slope
 
   explicit SymmetricTest(const Row &row)
-      : depth(static_cast<float>(row.depth)),
-        start(static_cast<float>(row.start.num) / static_cast<float>(row.start.den)),
-        end(static_cast<float>(row.end.num) / static_cast<float>(row.end.den)) {}
+      : lowest(static_cast<float>(row.depth) *
+               (static_cast<float>(row.start.num) / static_cast<float>(row.start.den))),
+        highest(static_cast<float>(row.depth) *
+                (static_cast<float>(row.end.num) / static_cast<float>(row.end.den))) {}
 
   bool contains(int column) const {
     const float centre = static_cast<float>(column);
-    return centre >= depth * start && centre <= depth * end;
+    return centre >= lowest && centre <= highest;
   }
 };
 
@@ -125,9 +125,10 @@ void scanQuadrant(const Viewer &viewer, const Quadrant &quadrant, int max_depth,
         last_column, roundTie(depth * row.end.num, row.end.den, !quadrant.ties_away_at_start));
     const SymmetricTest symmetric(row);
     Previous previous = Previous::NONE;
-    for (int column = low; column <= high; ++column) {
-      const int x = viewer.origin_x + column * quadrant.column_x + row.depth * quadrant.depth_x;
-      const int y = viewer.origin_y + column * quadrant.column_y + row.depth * quadrant.depth_y;
+    int x = viewer.origin_x + low * quadrant.column_x + row.depth * quadrant.depth_x;
+    int y = viewer.origin_y + low * quadrant.column_y + row.depth * quadrant.depth_y;
+    for (int column = low; column <= high;
+         ++column, x += quadrant.column_x, y += quadrant.column_y) {
       const bool wall = viewer.isOpaque(x, y);
       if (wall || symmetric.contains(column)) {
         viewer.reveal(x, y, column, depth, wall);

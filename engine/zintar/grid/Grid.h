@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 namespace zn {
@@ -14,7 +15,8 @@ public:
   /// A width x height grid with every cell set to fill. A negative size counts as 0.
   Grid(int width, int height, T fill = T())
       : grid_width(width > 0 ? width : 0), grid_height(height > 0 ? height : 0),
-        cells(static_cast<std::size_t>(grid_width) * static_cast<std::size_t>(grid_height), fill) {}
+        cells(static_cast<std::size_t>(grid_width) * static_cast<std::size_t>(grid_height),
+              Stored(fill)) {}
 
   /// The number of columns.
   int getWidth() const { return grid_width; }
@@ -27,17 +29,17 @@ public:
   }
 
   /// The value at (x, y); T() outside the grid.
-  T get(int x, int y) const { return contains(x, y) ? cells[index(x, y)] : T(); }
+  T get(int x, int y) const { return contains(x, y) ? T(cells[index(x, y)]) : T(); }
 
   /// Sets the value at (x, y); does nothing outside the grid.
   void set(int x, int y, T value) {
     if (contains(x, y)) {
-      cells[index(x, y)] = value;
+      cells[index(x, y)] = Stored(value);
     }
   }
 
   /// Sets every cell to value.
-  void fill(T value) { cells.assign(cells.size(), value); }
+  void fill(T value) { cells.assign(cells.size(), Stored(value)); }
 
   /// Equal sizes and equal values in every cell.
   bool operator==(const Grid &other) const {
@@ -53,9 +55,14 @@ private:
            static_cast<std::size_t>(x);
   }
 
+  // A bool takes a byte of its own: reading and writing a cell is then a plain load or
+  // store, where std::vector<bool> would mask bits (maps of bool are read cell by cell in
+  // tight loops).
+  using Stored = std::conditional_t<std::is_same<T, bool>::value, unsigned char, T>;
+
   int grid_width;
   int grid_height;
-  std::vector<T> cells;
+  std::vector<Stored> cells;
 };
 
 } // namespace zn

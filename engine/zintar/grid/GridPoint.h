@@ -4,8 +4,8 @@ namespace zn {
 
 /// One cell of a grid: column x, row y.
 struct GridPoint {
-  int x;
-  int y;
+  int x; ///< The column, 0 at the left.
+  int y; ///< The row, 0 at the top.
 };
 
 /// Same column and row.

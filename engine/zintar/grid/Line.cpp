@@ -25,26 +25,25 @@ std::vector<GridPoint> line(int x0, int y0, int x1, int y1) {
   const bool x_major = run_x >= run_y;
   const long long major = x_major ? run_x : run_y;
   const long long minor = x_major ? run_y : run_x;
-  std::vector<GridPoint> cells;
-  cells.reserve(static_cast<std::size_t>(major) + 1);
-  cells.push_back({x0, y0});
+  const int main_x = x_major ? step_x : 0;
+  const int main_y = x_major ? 0 : step_y;
+  const int side_x = x_major ? 0 : step_x;
+  const int side_y = x_major ? step_y : 0;
+  std::vector<GridPoint> cells(static_cast<std::size_t>(major) + 1);
+  cells[0] = {x0, y0};
   int x = x0;
   int y = y0;
   long long error = major;
-  for (long long i = 0; i < major; ++i) {
+  for (std::size_t i = 1; i < cells.size(); ++i) {
     error -= 2 * minor;
-    const bool side_step = error < 0;
-    if (side_step) {
+    if (error < 0) {
       error += 2 * major;
+      x += side_x;
+      y += side_y;
     }
-    if (x_major) {
-      x += step_x;
-      y += side_step ? step_y : 0;
-    } else {
-      y += step_y;
-      x += side_step ? step_x : 0;
-    }
-    cells.push_back({x, y});
+    x += main_x;
+    y += main_y;
+    cells[i] = {x, y};
   }
   return cells;
 }
