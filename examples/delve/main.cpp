@@ -27,8 +27,11 @@ namespace {
 constexpr int SIGHT_RADIUS = 9;
 constexpr float DIAGONAL_COST = 1.41f;
 constexpr int PLAYER_HEALTH = 24;
-// A monster runs away below this share of its health and comes back once healed.
+// A monster hit below this share of its health runs away, and comes back once it has healed
+// to the second share (it heals one point every MONSTER_HEAL_TURNS turns, counted afresh
+// after each hit).
 constexpr int FLEE_BELOW_PERCENT = 40;
+constexpr int RETURN_AT_PERCENT = 75;
 constexpr int MONSTER_HEAL_TURNS = 6;
 // The flee map's factor: how much farther away a fleeing monster wants to be than it is.
 constexpr float FLEE_FACTOR = -1.2f;
@@ -56,6 +59,7 @@ struct Monster {
   int health;
   bool awake = false;
   int heal_timer = 0;
+  bool afraid = false;
 };
 
 // The eight steps, orthogonal ones first (monsters prefer them when costs tie).
@@ -255,17 +259,16 @@ private:
     const int damage = player_random.roll("1d6+1");
     monster.health -= damage;
     monster.awake = true;
+    monster.heal_timer = 0;
+    if (monster.health * 100 < monster.p_kind->health * FLEE_BELOW_PERCENT)
+      monster.afraid = true;
     if (monster.health <= 0) {
       say(std::string("You kill the ") + monster.p_kind->name + ".");
       monsters.erase(monsters.begin() + (&monster - monsters.data()));
       return;
     }
     say(std::string("You hit the ") + monster.p_kind->name + " for " + std::to_string(damage) +
-        (fleeing(monster) ? "; it flees." : "."));
-  }
-
-  bool fleeing(const Monster &monster) const {
-    return monster.health * 100 < monster.p_kind->health * FLEE_BELOW_PERCENT;
+        (monster.afraid ? "; it flees." : "."));
   }
 
   // Every monster that sees the player wakes. Awake ones walk down the Dijkstra map that
@@ -283,13 +286,15 @@ private:
       if (monster.health < monster.p_kind->health && ++monster.heal_timer >= MONSTER_HEAL_TURNS) {
         monster.health++;
         monster.heal_timer = 0;
+        if (monster.health * 100 >= monster.p_kind->health * RETURN_AT_PERCENT)
+          monster.afraid = false;
       }
-      if (fleeing(monster) && !flee_map_ready) {
+      if (monster.afraid && !flee_map_ready) {
         *p_flee = *p_hunt;
         p_flee->makeFleeMap(FLEE_FACTOR);
         flee_map_ready = true;
       }
-      if (stepDownhill(monster, fleeing(monster) ? *p_flee : *p_hunt))
+      if (stepDownhill(monster, monster.afraid ? *p_flee : *p_hunt))
         continue;
       if (std::abs(monster.at.x - player.x) <= 1 && std::abs(monster.at.y - player.y) <= 1)
         monsterAttacks(monster);
@@ -379,7 +384,7 @@ private:
         continue;
       unsigned char r = 0, g = 0, b = 0;
       zn::colorToRGB(monster.p_kind->color, r, g, b);
-      if (fleeing(monster))
+      if (monster.afraid)
         r = g = b = 150; // grey with fear
       drawCell(monster.at, monster.p_kind->glyph, r, g, b);
     }

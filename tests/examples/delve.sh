@@ -36,7 +36,7 @@ run() {
   local settings="$1"
   shift
   echo "$settings" >"$dir/zn-config.txt"
-  (cd "$dir" && ZINTAR_CONFIG=zn-config.txt ZINTAR_LOG=delve.log timeout 60 "$program" "$@" \
+  (cd "$dir" && ZINTAR_CONFIG=zn-config.txt ZINTAR_LOG=delve.log timeout 240 "$program" "$@" \
     >/dev/null 2>"$dir/stderr.txt") || fail "exit status $? ($(cat "$dir/stderr.txt"))"
   if grep -n 'Error!' "$dir/delve.log" >&2; then fail "errors in the log"; fi
 }

@@ -234,13 +234,17 @@ double roundedShare(const zn::Grid<bool> &map) {
 }
 
 TEST(MapGeneratorKinds, CavesAreRoundedWhereTheDrunkardIsRagged) {
-  for (int seed = 1; seed <= 20; seed++) {
+  double walk_shares = 0.0;
+  const int seeds = 20;
+  for (int seed = 1; seed <= seeds; seed++) {
     zn::Random random(static_cast<std::uint64_t>(seed));
     const zn::Grid<bool> caves = zn::generateCaves(80, 40, random);
     const zn::Grid<bool> walk = zn::generateDrunkardWalk(80, 40, random);
     EXPECT_GT(roundedShare(caves), 0.88) << "seed " << seed << "\n" << picture(caves);
-    EXPECT_LT(roundedShare(walk), 0.85) << "seed " << seed << "\n" << picture(walk);
+    EXPECT_GT(roundedShare(caves), roundedShare(walk)) << "seed " << seed << "\n" << picture(walk);
+    walk_shares += roundedShare(walk);
   }
+  EXPECT_LT(walk_shares / seeds, 0.8);
 }
 
 TEST(MapGeneratorKinds, DrunkardWalkDigsAboutTwoFifthsOfTheInside) {

@@ -158,15 +158,20 @@ std::uint32_t Random::getUint32() {
   return (shifted >> rotation) | (shifted << ((32u - rotation) & 31u));
 }
 
-// A value below bound without modulo bias: draws that fall in the short last block of
-// 2^32 are thrown away.
+// A value below bound without bias (Lemire's multiply-and-shift): the high half of
+// draw * bound is the value; draws whose low half falls in the short first block of 2^32
+// are thrown away, and the division that finds that block runs only when one might.
 std::uint32_t Random::below(std::uint32_t bound) {
-  const std::uint32_t threshold = static_cast<std::uint32_t>(0u - bound) % bound;
-  for (;;) {
-    const std::uint32_t value = getUint32();
-    if (value >= threshold)
-      return value % bound;
+  std::uint64_t product = static_cast<std::uint64_t>(getUint32()) * bound;
+  auto low = static_cast<std::uint32_t>(product);
+  if (low < bound) {
+    const std::uint32_t threshold = static_cast<std::uint32_t>(0u - bound) % bound;
+    while (low < threshold) {
+      product = static_cast<std::uint64_t>(getUint32()) * bound;
+      low = static_cast<std::uint32_t>(product);
+    }
   }
+  return static_cast<std::uint32_t>(product >> 32u);
 }
 
 int Random::getInt(int low, int high) {
