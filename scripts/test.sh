@@ -106,19 +106,21 @@ run_step() {
   step_times+=("$(($(date +%s) - start))")
 }
 
+# Package installs are left out of the total, which counts from the first build step.
 summary() {
   local i total=0
   echo
   echo "scripts/test.sh steps (wall time, s):"
   for i in "${!step_names[@]}"; do
     printf '  %-18s %6s  %s\n' "${step_names[$i]}" "${step_times[$i]}" "${step_results[$i]}"
-    [ "${step_times[$i]}" != "-" ] && total=$((total + step_times[$i]))
+    if [ "${step_times[$i]}" != "-" ] && [ "${step_names[$i]}" != "install deps" ]; then
+      total=$((total + step_times[$i]))
+    fi
   done
-  printf '  %-18s %6s\n' "total" "$total"
+  printf '  %-18s %6s\n' "total (no installs)" "$total"
 }
 trap summary EXIT
 
-# Package installs are not counted in the build's time.
 run_step "install deps" install_deps
 run_step "build" build
 if [ "$quick" = false ]; then

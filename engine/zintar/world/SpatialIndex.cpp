@@ -53,8 +53,8 @@ bool SpatialIndex::Span::operator==(const Span &other) const {
 }
 
 SpatialIndex::SpatialIndex()
-    : origin_x(0), origin_y(0), bucket_size(SMALLEST_BUCKET), columns(1), rows(1), next_sequence(0),
-      entry_count(0) {
+    : origin_x(0), origin_y(0), bucket_size(SMALLEST_BUCKET), columns(1), rows(1), free_node(-1),
+      free_record(-1), next_sequence(0), entry_count(0) {
   setArea(Box());
 }
 
@@ -74,7 +74,7 @@ void SpatialIndex::setArea(Box area) {
   columns = static_cast<int>(bucketsFor(area.getHorizontal(), size));
   rows = static_cast<int>(bucketsFor(area.getVertical(), size));
   nodes.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), Node{0, -1, {}});
-  free_nodes.clear();
+  free_node = -1;
   for (std::size_t id = 0; id < records.size(); id++) {
     Record &record = records[id];
     if (!record.p_object || record.everywhere)
@@ -95,9 +95,9 @@ void SpatialIndex::insert(Object *p_o, bool everywhere) {
     return;
   }
   int id;
-  if (!free_records.empty()) {
-    id = free_records.back();
-    free_records.pop_back();
+  if (free_record >= 0) {
+    id = free_record;
+    free_record = records[static_cast<std::size_t>(id)].span.x0;
   } else {
     id = static_cast<int>(records.size());
     records.emplace_back();
@@ -134,7 +134,8 @@ bool SpatialIndex::remove(const Object *p_o) {
     unfile(id);
   record.p_object = nullptr;
   eraseSlot(slot);
-  free_records.push_back(id);
+  record.span.x0 = free_record; // a free record links to the next free one
+  free_record = id;
   return true;
 }
 
@@ -160,9 +161,9 @@ void SpatialIndex::clear() {
   nodes.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
   for (Node &node : nodes)
     node = Node{0, -1, {}};
-  free_nodes.clear();
+  free_node = -1;
   records.clear();
-  free_records.clear();
+  free_record = -1;
   everywhere_records.clear();
   slots.assign(slots.size(), Slot{nullptr, -1});
   record_of_count = 0;
@@ -359,14 +360,15 @@ void SpatialIndex::removeFromBucket(int head, int record_id) {
   *p_leaving = last_node.filed[--last_node.count];
   if (last_node.count == 0 && before_last >= 0) {
     nodes[static_cast<std::size_t>(before_last)].next = -1;
-    free_nodes.push_back(last);
+    nodes[static_cast<std::size_t>(last)].next = free_node;
+    free_node = last;
   }
 }
 
 int SpatialIndex::newNode() {
-  if (!free_nodes.empty()) {
-    const int n = free_nodes.back();
-    free_nodes.pop_back();
+  if (free_node >= 0) {
+    const int n = free_node;
+    free_node = nodes[static_cast<std::size_t>(n)].next;
     nodes[static_cast<std::size_t>(n)] = Node{0, -1, {}};
     return n;
   }

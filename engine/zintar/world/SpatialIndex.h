@@ -111,9 +111,12 @@ private:
   int rows;
   /// The buckets' own nodes (columns x rows, row by row), then chained nodes.
   std::vector<Node> nodes;
-  std::vector<int> free_nodes;
+  /// First of the chained nodes no bucket uses, linked through their next; -1 for none.
+  int free_node;
   std::vector<Record> records;
-  std::vector<int> free_records;
+  /// First of the records no object uses, linked through their span's x0 (so freeing
+  /// one allocates nothing); -1 for none.
+  int free_record;
   /// The records filed everywhere, in no order.
   std::vector<int> everywhere_records;
   /// Record of each object held: an open-addressing table (a power of two of slots,
