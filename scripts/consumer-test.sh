@@ -55,5 +55,15 @@ try() {
 }
 
 try find_package -DCMAKE_PREFIX_PATH="$work/prefix"
+# The memory backend has no window by design and says nothing about one.
+printf 'display_backend:memory,\nmax_frames:30,\nframe_time:5,\n' >"$work/zn-config-memory.txt"
+(cd "$work/build-find_package" && ZINTAR_CONFIG="$work/zn-config-memory.txt" \
+  ZINTAR_LOG="$work/memory.log" ALSOFT_DRIVERS=null ./walker) ||
+  { cat "$work/memory.log" >&2; echo "consumer-test: memory backend: the game failed" >&2; exit 1; }
+if grep -q 'null window' "$work/memory.log"; then
+  cat "$work/memory.log" >&2
+  echo "consumer-test: memory backend: a warning about a missing window" >&2
+  exit 1
+fi
 try add_subdirectory -DZINTAR_FROM=subdirectory -DZINTAR_SOURCE_DIR="$root"
 PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig" try pkg-config -DZINTAR_FROM=pkg-config

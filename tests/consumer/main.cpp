@@ -29,6 +29,20 @@ int main() {
     return 1;
   }
   zn::LogManager::getInstance().writeLog("consumer: built against Zintar %s", zn::version());
+  // Before the first frame no key or button is down.
+  const zn::InputManager &input = zn::InputManager::getInstance();
+  for (int key = zn::UNDEFINED_KEY; key <= zn::BACKSPACE; key++)
+    if (input.isKeyDown(static_cast<zn::Key>(key))) {
+      zn::LogManager::getInstance().writeLog("consumer: Error! key %d down at start", key);
+      game.shutDown();
+      return 1;
+    }
+  if (input.isMouseButtonDown(zn::LEFT) || input.isMouseButtonDown(zn::RIGHT) ||
+      input.isMouseButtonDown(zn::MIDDLE)) {
+    zn::LogManager::getInstance().writeLog("consumer: Error! a mouse button down at start");
+    game.shutDown();
+    return 1;
+  }
   new Walker();
   game.run();
   const int frames = game.getStepCount();
