@@ -3,7 +3,9 @@
 // log and keep its error stream nearly empty, however many sounds it asks for.
 
 #include "support/GameProcess.h"
+#include "support/TestPaths.h"
 #include "support/Wait.h"
+#include <zintar/display/EventKeyboard.h>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,8 @@ TEST(SerialNoAudio, PlaysStrikesAndQuitsQuietly) {
   // Named in the environment, the driver list wins over the wave driver of the launcher's
   // OpenAL configuration.
   options.environment["ALSOFT_DRIVERS"] = "no-such-driver";
+  // The input the game took, to show that the play happened (the run folder is the cwd).
+  options.config_before = "record_input:play.rec,\n";
   zn_test::GameProcess game(options);
   ASSERT_TRUE(game.launched());
   ASSERT_TRUE(waitSeconds([&] { return game.logHas("Pause enabled") || game.exited(); }, 30))
@@ -60,10 +64,12 @@ TEST(SerialNoAudio, PlaysStrikesAndQuitsQuietly) {
     game.keyUp(i % 2 == 0 ? "d" : "a");
   }
   ASSERT_FALSE(game.exited()) << game.log();
+  // Q is held until the game ends: on a slow machine the last stroke may still be running
+  // when Q goes down, and a stroke ignores Q.
   game.keyDown("q");
-  pause(200);
+  const bool ended = waitSeconds([&] { return game.exited(); }, 15);
   game.keyUp("q");
-  ASSERT_TRUE(waitSeconds([&] { return game.exited(); }, 15)) << "Q did not end the game";
+  ASSERT_TRUE(ended) << "Q did not end the game";
   EXPECT_TRUE(WIFEXITED(game.exitStatus()));
   EXPECT_EQ(WEXITSTATUS(game.exitStatus()), 0);
 
@@ -76,7 +82,15 @@ TEST(SerialNoAudio, PlaysStrikesAndQuitsQuietly) {
                          "music are silent."),
             1)
       << log;
-  // The play was real: the knight was made and the strokes reached him.
+  // The play was real: the game took P and then every stroke's Space, and shut down in order.
+  const std::string taken = zn_test::readFile(game.dir() + "/run/play.rec");
+  const std::string p_pressed =
+      " key pressed " + std::to_string(static_cast<int>(zn::Key::P)) + "\n";
+  const std::string space_pressed =
+      " key pressed " + std::to_string(static_cast<int>(zn::Key::SPACE)) + "\n";
+  const auto p_at = taken.find(p_pressed);
+  ASSERT_NE(p_at, std::string::npos) << taken;
+  EXPECT_EQ(countOf(taken.substr(p_at), space_pressed), 8) << taken;
   EXPECT_NE(log.find("** Game engine stopped **"), std::string::npos) << log;
   // Every sound and the music still loaded under their labels.
   for (const char *warning : {"Warning! Sound", "Warning! Music", "Cannot load"})
