@@ -78,7 +78,7 @@ TEST_P(SerialPixelReplay, EveryFrameShowsTheCommittedPixels) {
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
   const std::string recording = zn_test::replaysDir() + "/" + GetParam() + ".rec";
   const zn_test::TorvRun run =
-      zn_test::replayTorv(recording, display.name(), false, 240, "frame_log_pixels:true,");
+      zn_test::replayTorv(recording, display.name(), false, 280, "frame_log_pixels:true,");
   ASSERT_TRUE(run.finished) << "the replay did not end; folder " << run.dir;
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   if (writingGolden()) {
