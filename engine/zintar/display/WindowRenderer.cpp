@@ -555,4 +555,19 @@ sf::Color WindowRenderer::getBackgroundColor() const {
   return background_color;
 }
 
+sf::Color colorToSFML(Color color) {
+  if (color == CUSTOM) {
+    LogManager::getInstance().writeLog(5, "colorToSFML(): Color is CUSTOM.");
+    return sf::Color::White;
+  }
+  if (color < BLACK || color > WHITE) {
+    LogManager::getInstance().writeLog(5, "colorToSFML(): Color %d not supported.",
+                                       static_cast<int>(color));
+    return sf::Color::White;
+  }
+  unsigned char r = 255, g = 255, b = 255;
+  colorToRGB(color, r, g, b);
+  return sf::Color(r, g, b, 255);
+}
+
 } // namespace zn

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <zintar/display/Color.h>
 #include <zintar/display/GlyphBatch.h>
 #include <zintar/display/KeyChord.h>
 #include <zintar/display/Renderer.h>
@@ -137,5 +138,8 @@ private:
   bool key_repeat = true;
   KeyChord toggle_key;
 };
+
+/// The opaque SFML colour of the same name; white for CUSTOM and for unknown values.
+sf::Color colorToSFML(Color color);
 
 } // namespace zn

@@ -1,5 +1,6 @@
 #include <zintar/resources/Sound.h>
 
+#include <SFML/Audio.hpp>
 #include <utility>
 #include <vector>
 
@@ -26,15 +27,24 @@ bool decodes(const std::string &filename) {
   return true;
 }
 
+static_assert(static_cast<int>(SOUND_STOPPED) == static_cast<int>(sf::SoundSource::Stopped) &&
+                  static_cast<int>(SOUND_PAUSED) == static_cast<int>(sf::SoundSource::Paused) &&
+                  static_cast<int>(SOUND_PLAYING) == static_cast<int>(sf::SoundSource::Playing),
+              "SoundStatus numbers the states as SFML does");
+
 } // namespace
+
+// Declared in this order so that the voice goes before its samples.
+struct Sound::Voice {
+  std::unique_ptr<sf::SoundBuffer> p_buffer;
+  sf::Sound sound;
+  // Detach first so the voice never outlives the samples it plays.
+  ~Voice() { sound.resetBuffer(); }
+};
 
 Sound::Sound() : label("[Undefined]") {}
 
-Sound::~Sound() {
-  // Detach first so the voice never outlives the samples it plays.
-  if (p_sound)
-    p_sound->resetBuffer();
-}
+Sound::~Sound() = default;
 
 int Sound::loadSound(std::string filename) {
   if (!isAudioDeviceAvailable())
@@ -42,10 +52,10 @@ int Sound::loadSound(std::string filename) {
   auto p_new_buffer = std::make_unique<sf::SoundBuffer>();
   if (!p_new_buffer->loadFromFile(filename))
     return -1;
-  if (!p_sound)
-    p_sound = std::make_unique<sf::Sound>();
-  p_sound->setBuffer(*p_new_buffer);
-  p_sound_buffer = std::move(p_new_buffer);
+  if (!p_voice)
+    p_voice = std::make_unique<Voice>();
+  p_voice->sound.setBuffer(*p_new_buffer);
+  p_voice->p_buffer = std::move(p_new_buffer);
   return 0;
 }
 
@@ -58,24 +68,24 @@ std::string Sound::getLabel() const {
 
 void Sound::play(bool loop) {
   LogManager::getInstance().writeLog(5, "Sound::play(): Playing sound.");
-  if (!p_sound)
+  if (!p_voice)
     return;
-  p_sound->play();
-  p_sound->setLoop(loop);
+  p_voice->sound.play();
+  p_voice->sound.setLoop(loop);
 }
 
 void Sound::stop() {
-  if (p_sound)
-    p_sound->stop();
+  if (p_voice)
+    p_voice->sound.stop();
 }
 
 void Sound::pause() {
-  if (p_sound)
-    p_sound->pause();
+  if (p_voice)
+    p_voice->sound.pause();
 }
 
-sf::SoundSource::Status Sound::getStatus() const {
-  return p_sound ? p_sound->getStatus() : sf::SoundSource::Stopped;
+SoundStatus Sound::getStatus() const {
+  return p_voice ? static_cast<SoundStatus>(p_voice->sound.getStatus()) : SOUND_STOPPED;
 }
 
 } // namespace zn
