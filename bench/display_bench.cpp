@@ -19,6 +19,7 @@
 #include <zintar/core/Config.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/display/DisplayManager.h>
+#include <zintar/display/WindowRenderer.h>
 
 namespace {
 
@@ -82,9 +83,9 @@ Result runReference(int frames) {
   sf::RenderWindow &window = *display.getWindow();
   const float cell_w = zn::charWidth(), cell_h = zn::charHeight();
   sf::RectangleShape rectangle(sf::Vector2f(cell_w, cell_h));
-  rectangle.setFillColor(display.getBackgroundColor());
+  rectangle.setFillColor(display.getWindowRenderer()->getBackgroundColor());
   sf::Text text;
-  text.setFont(display.getFont());
+  text.setFont(display.getWindowRenderer()->getFont());
   text.setStyle(sf::Text::Bold);
   text.setCharacterSize(display.getCharacterSize());
   double start = wallMs();
@@ -100,7 +101,7 @@ Result runReference(int frames) {
         window.draw(text);
       }
     window.display();
-    window.clear(display.getBackgroundColor());
+    window.clear(display.getWindowRenderer()->getBackgroundColor());
   }
   return {(wallMs() - start) / frames, 0.0};
 }

@@ -38,6 +38,7 @@
 
 #include <zintar/display/Color.h>
 #include <zintar/display/DisplayManager.h>
+#include <zintar/display/Renderer.h>
 #include <zintar/display/EventKeyboard.h>
 #include <zintar/display/EventMouse.h>
 #include <zintar/display/InputManager.h>

@@ -22,18 +22,25 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/core/Vector.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/Cell.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/Color.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/DisplayFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/DisplayManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/EventKeyboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/EventMouse.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/GlyphBatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/InputManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/KeyChord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/KeyDecoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/MemoryRenderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/Renderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/Shape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/SystemFont.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/TerminalInputSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/TerminalKeyState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/TerminalRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/TerminalScreen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/TerminalSession.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/WindowInputSource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/WindowRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/Firework.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/Particle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/Pause.cpp

@@ -12,6 +12,7 @@
 #include <zintar/core/Config.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/display/DisplayManager.h>
+#include <zintar/display/WindowRenderer.h>
 #include <zintar/display/TerminalScreen.h>
 
 using namespace zn;
@@ -128,7 +129,7 @@ TEST(Cp437Window, EveryByteDrawsAVisibleGlyph) {
   const sf::Color black = sf::Color::Black;
   const auto inked = [&](sf::Color c) { return !zn_test::isNear(c, black, 40); };
   const sf::IntRect window(0, 0, 96, 64);
-  const sf::Font &font = display.getFont();
+  const sf::Font &font = display.getWindowRenderer()->getFont();
   // A private-use character no font maps: the font's missing-glyph box.
   const sf::Glyph missing = font.getGlyph(0xE000, display.getCharacterSize(), true);
   for (int byte = 1; byte <= 255; byte++) {

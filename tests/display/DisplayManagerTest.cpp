@@ -7,6 +7,7 @@
 #include <zintar/core/Config.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/display/DisplayManager.h>
+#include <zintar/display/WindowRenderer.h>
 
 using namespace zn;
 using zn_test::captureWindow;
@@ -172,7 +173,7 @@ protected:
     ASSERT_EQ(0, startDisplay("", &log_path));
     display = &DisplayManager::getInstance();
     ASSERT_NE(nullptr, display->getWindow());
-    background = display->getBackgroundColor();
+    background = display->getWindowRenderer()->getBackgroundColor();
   }
 
   bool isBackground(sf::Color c) const { return isNear(c, background, 0); }
@@ -232,7 +233,7 @@ TEST_F(DisplayWindow, CellBackgroundUsesConfiguredColour) {
   DisplayManager::getInstance().shutDown();
   Config::getInstance().loadConfig("window_background_color:blue,");
   ASSERT_EQ(0, DisplayManager::getInstance().startUp());
-  ASSERT_EQ(sf::Color::Blue, display->getBackgroundColor());
+  ASSERT_EQ(sf::Color::Blue, display->getWindowRenderer()->getBackgroundColor());
   // The window is black until the first clear; a cell paints its blue background.
   display->getWindow()->clear(sf::Color::Black);
   ASSERT_EQ(0, display->drawCh(Vector(5, 5), ' ', WHITE));
@@ -400,7 +401,7 @@ TEST(DisplayBatch, JoinedBackgroundsGiveTheSamePicture) {
     std::size_t quads[2];
     for (int joined = 0; joined < 2; joined++) {
       display.setJoinBackgrounds(joined == 1);
-      display.getWindow()->clear(display.getBackgroundColor());
+      display.getWindow()->clear(display.getWindowRenderer()->getBackgroundColor());
       drawMixedScene(display);
       quads[joined] = display.getPendingQuads();
       images[joined] = captureWindow();

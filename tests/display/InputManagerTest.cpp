@@ -13,6 +13,7 @@
 #include <zintar/display/EventKeyboard.h>
 #include <zintar/display/EventMouse.h>
 #include <zintar/display/InputManager.h>
+#include <zintar/display/WindowInputSource.h>
 #include <zintar/objects/Object.h>
 #include <zintar/world/WorldManager.h>
 
@@ -119,7 +120,7 @@ TEST(InputKeyTable, EverySFMLCodeMapsAsTheTableSays) {
 TEST(InputKeyTable, ToEventKeyboardLeavesTheActionUnset) {
   sf::Event::KeyEvent key_event = {};
   key_event.code = sf::Keyboard::Backspace;
-  const EventKeyboard keyboard = InputManager::getInstance().toEventKeyboard(key_event);
+  const EventKeyboard keyboard = toEventKeyboard(key_event);
   EXPECT_EQ(BACKSPACE, keyboard.getKey());
   EXPECT_EQ(UNDEFINED_KEYBOARD_ACTION, keyboard.getKeyboardAction());
 }

@@ -15,6 +15,7 @@
 #include "support/XInput.h"
 #include <zintar/core/Config.h>
 #include <zintar/display/DisplayManager.h>
+#include <zintar/display/WindowRenderer.h>
 #include <zintar/display/WindowInputSource.h>
 
 using namespace zn;

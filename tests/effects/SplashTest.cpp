@@ -13,6 +13,7 @@
 #include <zintar/core/GameManager.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/display/DisplayManager.h>
+#include <zintar/display/WindowRenderer.h>
 #include <zintar/display/EventKeyboard.h>
 #include <zintar/display/InputManager.h>
 #include <zintar/effects/Splash.h>

@@ -7,6 +7,7 @@
 #include "support/XInput.h"
 #include <zintar/core/Box.h>
 #include <zintar/display/DisplayManager.h>
+#include <zintar/display/WindowRenderer.h>
 #include <zintar/objects/ViewObject.h>
 #include <zintar/world/WorldManager.h>
 
@@ -53,7 +54,7 @@ protected:
   }
 
   static int inkIn(const sf::Image &image, float x, float y) {
-    const sf::Color background = DisplayManager::getInstance().getBackgroundColor();
+    const sf::Color background = DisplayManager::getInstance().getWindowRenderer()->getBackgroundColor();
     return zn_test::countPixels(image, zn_test::cellRect(x, y),
                                 [&](sf::Color c) { return !zn_test::isNear(c, background, 40); });
   }

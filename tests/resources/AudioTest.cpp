@@ -107,7 +107,7 @@ TEST_F(Audio, SoundPlaysToTheOutput) {
   p_sound->play(false);
   EXPECT_NE(std::string::npos, readFile(log_path).find("Sound::play(): Playing sound."));
   EXPECT_TRUE(zn_test::waitUntil([&] { return loudSamples(out_path) > 2000; }));
-  EXPECT_TRUE(zn_test::waitUntil([&] { return p_sound->getStatus() == sf::SoundSource::Stopped; }));
+  EXPECT_TRUE(zn_test::waitUntil([&] { return p_sound->getStatus() == zn::SOUND_STOPPED; }));
 }
 
 TEST_F(Audio, MusicLoopsUntilStopped) {
@@ -121,10 +121,10 @@ TEST_F(Audio, MusicLoopsUntilStopped) {
   EXPECT_TRUE(zn_test::waitUntil([&] { return loudSamples(out_path) > 2000; }));
   // Well past the piece's 0.15 s it is still playing.
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  EXPECT_EQ(sf::SoundSource::Playing, p_music->getStatus());
+  EXPECT_EQ(zn::SOUND_PLAYING, p_music->getStatus());
   LogManager::getInstance().setLogLevel(5);
   resources.shutDown();
-  EXPECT_EQ(sf::SoundSource::Stopped, p_music->getStatus());
+  EXPECT_EQ(zn::SOUND_STOPPED, p_music->getStatus());
   EXPECT_NE(std::string::npos, readFile(log_path).find("Music::stop(): Stopping music."));
 }
 
@@ -136,9 +136,9 @@ TEST_F(Audio, ShutDownStopsSounds) {
   Sound *p_sound = resources.getSound("loop");
   p_sound->play(true);
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  EXPECT_EQ(sf::SoundSource::Playing, p_sound->getStatus());
+  EXPECT_EQ(zn::SOUND_PLAYING, p_sound->getStatus());
   resources.shutDown();
-  EXPECT_EQ(sf::SoundSource::Stopped, p_sound->getStatus());
+  EXPECT_EQ(zn::SOUND_STOPPED, p_sound->getStatus());
   // Sounds stay loaded after shut-down.
   EXPECT_EQ(p_sound, resources.getSound("loop"));
 }
@@ -216,8 +216,8 @@ TEST_F(Audio, WithoutAnyDeviceLoadingWorksAndPlayingIsSilent) {
   for (int i = 0; i < 50; i++) {
     p_sound->play(false);
     p_music->play(true);
-    EXPECT_EQ(sf::SoundSource::Stopped, p_sound->getStatus());
-    EXPECT_EQ(sf::SoundSource::Stopped, p_music->getStatus());
+    EXPECT_EQ(zn::SOUND_STOPPED, p_sound->getStatus());
+    EXPECT_EQ(zn::SOUND_STOPPED, p_music->getStatus());
     p_sound->pause();
     p_music->pause();
     p_sound->stop();
@@ -243,7 +243,7 @@ TEST_F(Audio, ForcedSilenceMakesNoAudioObject) {
   resources.getSound("beep")->play(false);
   resources.getMusic("theme")->play(true);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(sf::SoundSource::Stopped, resources.getMusic("theme")->getStatus());
+  EXPECT_EQ(zn::SOUND_STOPPED, resources.getMusic("theme")->getStatus());
   struct stat info;
   EXPECT_NE(0, stat(out_path.c_str(), &info)) << "OpenAL opened its device";
   resources.shutDown();
@@ -297,14 +297,14 @@ TEST_F(Audio, PauseKeepsThePlaceAndPlayGoesOn) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   p_music->pause();
   p_sound->pause();
-  EXPECT_EQ(sf::SoundSource::Paused, p_music->getStatus());
-  EXPECT_EQ(sf::SoundSource::Paused, p_sound->getStatus());
+  EXPECT_EQ(zn::SOUND_PAUSED, p_music->getStatus());
+  EXPECT_EQ(zn::SOUND_PAUSED, p_sound->getStatus());
   p_music->play(true);
   p_sound->play(true);
-  EXPECT_EQ(sf::SoundSource::Playing, p_music->getStatus());
-  EXPECT_EQ(sf::SoundSource::Playing, p_sound->getStatus());
+  EXPECT_EQ(zn::SOUND_PLAYING, p_music->getStatus());
+  EXPECT_EQ(zn::SOUND_PLAYING, p_sound->getStatus());
   resources.shutDown();
-  EXPECT_EQ(sf::SoundSource::Stopped, p_music->getStatus());
+  EXPECT_EQ(zn::SOUND_STOPPED, p_music->getStatus());
 }
 
 TEST_F(Audio, LoadFailuresAndLabels) {

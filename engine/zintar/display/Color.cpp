@@ -36,18 +36,4 @@ void colorToRGB(Color color, unsigned char &r, unsigned char &g, unsigned char &
   b = rgb.b;
 }
 
-sf::Color colorToSFML(Color color) {
-  if (color == CUSTOM) {
-    LogManager::getInstance().writeLog(5, "colorToSFML(): Color is CUSTOM.");
-    return sf::Color::White;
-  }
-  if (!inTable(color)) {
-    LogManager::getInstance().writeLog(5, "colorToSFML(): Color %d not supported.",
-                                       static_cast<int>(color));
-    return sf::Color::White;
-  }
-  const Rgb &rgb = COLOR_TABLE[color];
-  return sf::Color(rgb.r, rgb.g, rgb.b, 255);
-}
-
 } // namespace zn

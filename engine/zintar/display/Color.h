@@ -1,7 +1,5 @@
 #pragma once
 
-#include <SFML/Graphics/Color.hpp>
-
 namespace zn {
 
 /// The engine's colours. CUSTOM means the holder (a shape, a particle) carries its own RGB.
@@ -27,8 +25,5 @@ enum Justification {
 /// Writes the colour's red, green and blue bytes into the out-parameters. CUSTOM and
 /// unknown values leave them untouched (unknown values are logged at level 5).
 void colorToRGB(Color color, unsigned char &r, unsigned char &g, unsigned char &b);
-
-/// The opaque SFML colour of the same name; white for CUSTOM and for unknown values.
-sf::Color colorToSFML(Color color);
 
 } // namespace zn

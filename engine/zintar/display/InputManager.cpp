@@ -1,6 +1,5 @@
 #include <zintar/display/InputManager.h>
 
-#include <SFML/Graphics/RenderWindow.hpp>
 #include <array>
 
 #include <zintar/core/Config.h>
@@ -102,10 +101,6 @@ void InputManager::shutDown() {
 
 int InputManager::keyFromSFML(int sfml_code) {
   return WindowInputSource::keyFromSFML(sfml_code);
-}
-
-EventKeyboard InputManager::toEventKeyboard(const sf::Event::KeyEvent &key_event) const {
-  return keyboardEvent(keyFromSFML(key_event.code), key_event.code);
 }
 
 EventKeyboard InputManager::keyboardEvent(int key, int source_code) const {

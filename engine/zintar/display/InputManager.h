@@ -1,6 +1,5 @@
 #pragma once
 
-#include <SFML/Window/Event.hpp>
 #include <array>
 #include <memory>
 #include <set>
@@ -61,9 +60,6 @@ public:
   /// Makes the given source the one all later input is read from; null puts the
   /// window back. Returns the source it replaces.
   std::unique_ptr<InputSource> setInputSource(std::unique_ptr<InputSource> p_new_source);
-
-  /// A keyboard event (action unset) for an SFML key event.
-  EventKeyboard toEventKeyboard(const sf::Event::KeyEvent &key_event) const;
 
   /// The engine key an SFML key code becomes: its table value, or code + 97.
   static int keyFromSFML(int sfml_code);

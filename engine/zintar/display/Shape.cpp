@@ -1,6 +1,5 @@
 #include <zintar/display/Shape.h>
 
-#include <SFML/Graphics/CircleShape.hpp>
 #include <algorithm>
 #include <cmath>
 
@@ -8,18 +7,10 @@
 #include <zintar/core/Geometry.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/display/DisplayManager.h>
-#include <zintar/display/TerminalScreen.h>
 
 namespace zn {
 
 namespace {
-
-// The one polygon every shape is drawn with. Its settings carry over from one draw to
-// the next; in particular the square's 45-degree turn is never undone.
-sf::CircleShape &polygon() {
-  static sf::CircleShape shared(0.0f, 30);
-  return shared;
-}
 
 // The cell's smaller side in whole pixels; before the display has a grid, the
 // configured one is used.
@@ -114,34 +105,9 @@ float Shape::getSize() const {
   return size;
 }
 
-// Fills the cells whose centre lies in the disc (centre and radius in pixels) with a
-// block; the cell at the centre always gets one, so the smallest shape still shows.
-void Shape::drawInTerminal(TerminalScreen &screen, Vector centre, float radius) const {
-  const float width = charWidth(), height = charHeight();
-  if (!(width > 0.0f) || !(height > 0.0f))
-    return;
-  const CellColor block_color{r, g, b};
-  // The cell of a pixel: the one whose centre (column * width, row * height) is nearest.
-  const int centre_column = static_cast<int>(std::floor(centre.getX() / width + 0.5f));
-  const int centre_row = static_cast<int>(std::floor(centre.getY() / height + 0.5f));
-  screen.putBlock(centre_column, centre_row, block_color, opacity);
-  const float grid_limit = 1000.0f; // no grid is wider or taller
-  const int reach_x = static_cast<int>(std::min(radius / width, grid_limit)) + 1;
-  const int reach_y = static_cast<int>(std::min(radius / height, grid_limit)) + 1;
-  for (int row = centre_row - reach_y; row <= centre_row + reach_y; row++)
-    for (int column = centre_column - reach_x; column <= centre_column + reach_x; column++) {
-      const float dx = static_cast<float>(column) * width - centre.getX();
-      const float dy = static_cast<float>(row) * height - centre.getY();
-      if (dx * dx + dy * dy <= radius * radius)
-        screen.putBlock(column, row, block_color, opacity);
-    }
-}
-
 void Shape::draw(Vector world_pos) {
   DisplayManager &display = DisplayManager::getInstance();
-  sf::RenderWindow *p_window = display.getWindow();
-  TerminalScreen *p_terminal = display.getTerminalScreen();
-  if (p_window == nullptr && p_terminal == nullptr) {
+  if (!display.hasWindow() && display.getTerminalScreen() == nullptr) {
     LogManager::getInstance().writeLog(5, "Shape::draw(): DisplayManager window not defined.");
     return;
   }
@@ -163,45 +129,32 @@ void Shape::draw(Vector world_pos) {
     return;
   }
 
-  if (p_terminal != nullptr) {
-    // The figure's centre and extent as the window draws it, as a disc.
-    Vector centre = pixel;
-    float extent = radius;
-    if (type == CIRCLE)
-      centre = Vector(pixel.getX() + drawn_size * 0.5f, pixel.getY() + drawn_size * 0.5f);
-    else if (type == SQUARE)
-      extent = radius * 0.7071f;
-    if (type != UNDEFINED_SHAPE)
-      drawInTerminal(*p_terminal, centre, extent);
-    return;
-  }
-  sf::CircleShape &shape = polygon();
-  shape.setFillColor(sf::Color(r, g, b, opacity));
-  switch (type) {
-  case CIRCLE:
-    shape.setPointCount(circlePoints(drawn_size));
-    shape.setRadius(radius);
-    shape.setPosition(pixel.getX() - drawn_size * 0.5f, pixel.getY() - drawn_size * 0.5f);
-    break;
-  case SQUARE:
-    shape.setPointCount(4);
-    shape.setRotation(45.0f);
-    shape.setRadius(radius);
-    shape.setPosition(pixel.getX() + drawn_size * 0.5f, pixel.getY() - drawn_size / 1.75f);
-    break;
-  case TRIANGLE:
-    shape.setPointCount(3);
-    shape.setRadius(radius);
-    shape.setPosition(pixel.getX() - drawn_size * 0.5f, pixel.getY() - drawn_size * 0.5f);
-    break;
-  default:
+  if (type == UNDEFINED_SHAPE)
     return; // nothing to draw for an undefined shape
+  ShapeDraw figure;
+  figure.color = CellColor{r, g, b};
+  figure.opacity = opacity;
+  figure.radius = radius;
+  figure.points = type == CIRCLE   ? static_cast<unsigned int>(circlePoints(drawn_size))
+                  : type == SQUARE ? 4u
+                                   : 3u;
+  figure.turned = type == SQUARE;
+  figure.left = pixel.getX() - drawn_size * 0.5f;
+  figure.top = pixel.getY() - drawn_size * 0.5f;
+  if (type == SQUARE) {
+    figure.left = pixel.getX() + drawn_size * 0.5f;
+    figure.top = pixel.getY() - drawn_size / 1.75f;
   }
+  // The figure's centre and extent as the window draws it, as a disc, for a terminal.
+  figure.centre = pixel;
+  figure.extent = radius;
+  if (type == CIRCLE)
+    figure.centre = Vector(pixel.getX() + drawn_size * 0.5f, pixel.getY() + drawn_size * 0.5f);
+  else if (type == SQUARE)
+    figure.extent = radius * 0.7071f;
   LogManager::getInstance().writeLog(20, "Shape::draw(): Drawing at (%.2f, %.2f)", pixel.getX(),
                                      pixel.getY());
-  // Characters drawn before this shape must lie beneath it.
-  display.flush();
-  p_window->draw(shape);
+  display.drawShape(figure);
 }
 
 } // namespace zn

@@ -5,8 +5,6 @@
 
 namespace zn {
 
-class TerminalScreen;
-
 /// The figures a shape can be; any other int is refused by Shape::setType.
 enum ShapeType : int {
   UNDEFINED_SHAPE = -1, ///< no shape: nothing is drawn
@@ -54,8 +52,6 @@ public:
   void draw(Vector world_pos);
 
 private:
-  void drawInTerminal(TerminalScreen &screen, Vector centre, float radius) const;
-
   Color color;
   unsigned char r;
   unsigned char g;

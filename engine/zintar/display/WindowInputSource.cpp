@@ -6,6 +6,7 @@
 #include <SFML/Window/Mouse.hpp>
 #include <array>
 
+#include <zintar/core/LogManager.h>
 #include <zintar/display/DisplayManager.h>
 
 namespace zn {
@@ -160,6 +161,15 @@ int WindowInputSource::keyFromSFML(int sfml_code) {
     if (SFML_KEY_OF[key] == sfml_code)
       return key;
   return sfml_code + UNLISTED_KEY_OFFSET;
+}
+
+EventKeyboard toEventKeyboard(const sf::Event::KeyEvent &key_event) {
+  const int key = WindowInputSource::keyFromSFML(key_event.code);
+  EventKeyboard keyboard;
+  keyboard.setKey(static_cast<Key>(key));
+  LogManager::getInstance().writeLog(
+      15, "InputManager::toEventKeyboard(): Keyboard event '%c' (%d)", key, key_event.code);
+  return keyboard;
 }
 
 } // namespace zn

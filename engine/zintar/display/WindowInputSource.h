@@ -1,5 +1,8 @@
 #pragma once
 
+#include <SFML/Window/Event.hpp>
+
+#include <zintar/display/EventKeyboard.h>
 #include <zintar/display/InputSource.h>
 
 namespace zn {
@@ -26,5 +29,8 @@ public:
   /// The engine key an SFML key code becomes: its table value, or code + 97.
   static int keyFromSFML(int sfml_code);
 };
+
+/// A keyboard event (action unset) for an SFML key event.
+EventKeyboard toEventKeyboard(const sf::Event::KeyEvent &key_event);
 
 } // namespace zn

@@ -1,11 +1,16 @@
 #include <zintar/resources/Music.h>
 
+#include <SFML/Audio.hpp>
 #include <utility>
 
 #include <zintar/core/LogManager.h>
 #include <zintar/resources/AudioDevice.h>
 
 namespace zn {
+
+struct Music::Stream {
+  sf::Music music;
+};
 
 Music::Music() : label("[Undefined]") {}
 
@@ -16,10 +21,10 @@ int Music::loadMusic(std::string filename) {
     sf::InputSoundFile file;
     return file.openFromFile(filename) ? 0 : -1;
   }
-  auto p_new = std::make_unique<sf::Music>();
-  if (!p_new->openFromFile(filename))
+  auto p_new = std::make_unique<Stream>();
+  if (!p_new->music.openFromFile(filename))
     return -1;
-  p_music = std::move(p_new);
+  p_stream = std::move(p_new);
   return 0;
 }
 
@@ -32,27 +37,27 @@ std::string Music::getLabel() const {
 
 void Music::play(bool loop) {
   LogManager::getInstance().writeLog(5, "Music::play(): Playing music.");
-  if (!p_music)
+  if (!p_stream)
     return;
   // The loop flag goes first: the streaming thread may reach the end of a short piece
   // before a flag set after starting could take effect, and the piece would stop.
-  p_music->setLoop(loop);
-  p_music->play();
+  p_stream->music.setLoop(loop);
+  p_stream->music.play();
 }
 
 void Music::stop() {
   LogManager::getInstance().writeLog(5, "Music::stop(): Stopping music.");
-  if (p_music)
-    p_music->stop();
+  if (p_stream)
+    p_stream->music.stop();
 }
 
 void Music::pause() {
-  if (p_music)
-    p_music->pause();
+  if (p_stream)
+    p_stream->music.pause();
 }
 
-sf::SoundSource::Status Music::getStatus() const {
-  return p_music ? p_music->getStatus() : sf::SoundSource::Stopped;
+SoundStatus Music::getStatus() const {
+  return p_stream ? static_cast<SoundStatus>(p_stream->music.getStatus()) : SOUND_STOPPED;
 }
 
 } // namespace zn

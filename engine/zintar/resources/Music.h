@@ -1,8 +1,9 @@
 #pragma once
 
-#include <SFML/Audio.hpp>
 #include <memory>
 #include <string>
+
+#include <zintar/resources/Sound.h>
 
 namespace zn {
 
@@ -33,10 +34,12 @@ public:
   /// Pauses the piece where it is.
   void pause();
   /// Whether the piece is playing, paused or stopped (always stopped when silent).
-  sf::SoundSource::Status getStatus() const;
+  SoundStatus getStatus() const;
 
 private:
-  std::unique_ptr<sf::Music> p_music;
+  /// The stream, made only with an audio device.
+  struct Stream;
+  std::unique_ptr<Stream> p_stream;
   std::string label;
 };
 

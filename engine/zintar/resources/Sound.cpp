@@ -1,5 +1,6 @@
 #include <zintar/resources/Sound.h>
 
+#include <SFML/Audio.hpp>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -33,7 +34,25 @@ constexpr unsigned TONE_SAMPLE_RATE = 44100;
 // Length of the fade at each end of a tone.
 constexpr double TONE_FADE_SECONDS = 0.005;
 
+static_assert(static_cast<int>(SOUND_STOPPED) == static_cast<int>(sf::SoundSource::Stopped) &&
+                  static_cast<int>(SOUND_PAUSED) == static_cast<int>(sf::SoundSource::Paused) &&
+                  static_cast<int>(SOUND_PLAYING) == static_cast<int>(sf::SoundSource::Playing),
+              "SoundStatus numbers the states as SFML does");
+
 } // namespace
+
+// Declared in this order so that the voice goes before its samples.
+struct Sound::Voice {
+  std::unique_ptr<sf::SoundBuffer> p_buffer;
+  sf::Sound sound;
+  // Detach first so the voice never outlives the samples it plays.
+  ~Voice() { sound.resetBuffer(); }
+  // Plays the given samples from now on.
+  void take(std::unique_ptr<sf::SoundBuffer> p_new_buffer) {
+    sound.setBuffer(*p_new_buffer);
+    p_buffer = std::move(p_new_buffer);
+  }
+};
 
 Sound::Sound() : label("[Undefined]") {}
 
@@ -75,21 +94,18 @@ Sound::~Sound() {
     p_sound->resetBuffer();
 }
 
+Sound::~Sound() = default;
+
 int Sound::loadSound(std::string filename) {
   if (!isAudioDeviceAvailable())
     return decodes(filename) ? 0 : -1;
   auto p_new_buffer = std::make_unique<sf::SoundBuffer>();
   if (!p_new_buffer->loadFromFile(filename))
     return -1;
-  takeBuffer(std::move(p_new_buffer));
+  if (!p_voice)
+    p_voice = std::make_unique<Voice>();
+  p_voice->take(std::move(p_new_buffer));
   return 0;
-}
-
-void Sound::takeBuffer(std::unique_ptr<sf::SoundBuffer> p_new_buffer) {
-  if (!p_sound)
-    p_sound = std::make_unique<sf::Sound>();
-  p_sound->setBuffer(*p_new_buffer);
-  p_sound_buffer = std::move(p_new_buffer);
 }
 
 void Sound::setLabel(std::string new_label) {
@@ -101,24 +117,24 @@ std::string Sound::getLabel() const {
 
 void Sound::play(bool loop) {
   LogManager::getInstance().writeLog(5, "Sound::play(): Playing sound.");
-  if (!p_sound)
+  if (!p_voice)
     return;
-  p_sound->play();
-  p_sound->setLoop(loop);
+  p_voice->sound.play();
+  p_voice->sound.setLoop(loop);
 }
 
 void Sound::stop() {
-  if (p_sound)
-    p_sound->stop();
+  if (p_voice)
+    p_voice->sound.stop();
 }
 
 void Sound::pause() {
-  if (p_sound)
-    p_sound->pause();
+  if (p_voice)
+    p_voice->sound.pause();
 }
 
-sf::SoundSource::Status Sound::getStatus() const {
-  return p_sound ? p_sound->getStatus() : sf::SoundSource::Stopped;
+SoundStatus Sound::getStatus() const {
+  return p_voice ? static_cast<SoundStatus>(p_voice->sound.getStatus()) : SOUND_STOPPED;
 }
 
 } // namespace zn

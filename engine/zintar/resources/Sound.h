@@ -1,6 +1,5 @@
 #pragma once
 
-#include <SFML/Audio.hpp>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +13,14 @@ constexpr float MIN_TONE_HERTZ = 20.0f;
 constexpr float MAX_TONE_HERTZ = 20000.0f;
 /// Longest tone.
 constexpr int MAX_TONE_MILLISECONDS = 10000;
+
+/// Whether a sound or a piece of music is playing; the numbers are SFML's
+/// (sf::SoundSource::Status).
+enum SoundStatus {
+  SOUND_STOPPED = 0, ///< not playing; the next play starts from the beginning
+  SOUND_PAUSED = 1,  ///< paused where it was
+  SOUND_PLAYING = 2, ///< playing
+};
 
 /// A sound effect held in memory, played on one voice. Without an audio device it holds
 /// no SFML audio object at all: it is loaded (the file is checked) and labelled as usual,
@@ -51,15 +58,12 @@ public:
   /// Pauses the voice where it is.
   void pause();
   /// Whether the voice is playing, paused or stopped (always stopped when silent).
-  sf::SoundSource::Status getStatus() const;
+  SoundStatus getStatus() const;
 
 private:
-  /// Plays the samples from now on.
-  void takeBuffer(std::unique_ptr<sf::SoundBuffer> p_new_buffer);
-
-  /// Declared in this order so that the voice goes before its samples.
-  std::unique_ptr<sf::SoundBuffer> p_sound_buffer;
-  std::unique_ptr<sf::Sound> p_sound;
+  /// The samples and the voice playing them, made only with an audio device.
+  struct Voice;
+  std::unique_ptr<Voice> p_voice;
   std::string label;
 };
 
