@@ -441,7 +441,7 @@ TEST_F(Audio, AToneIsASoundThatPlaysToTheOutput) {
   EXPECT_EQ(0, loudSamples(out_path));
   p_tone->play();
   EXPECT_TRUE(zn_test::waitUntil([&] { return loudSamples(out_path) > 2000; }));
-  EXPECT_TRUE(zn_test::waitUntil([&] { return p_tone->getStatus() == sf::SoundSource::Stopped; }));
+  EXPECT_TRUE(zn_test::waitUntil([&] { return p_tone->getStatus() == zn::SOUND_STOPPED; }));
 }
 
 TEST_F(Audio, ToneValuesOutOfRangeAreRefusedAndLogged) {
@@ -463,5 +463,5 @@ TEST_F(Audio, ToneValuesOutOfRangeAreRefusedAndLogged) {
   EXPECT_EQ(0, resources.loadTone("quiet", 440, 100));
   ASSERT_NE(nullptr, resources.getSound("quiet"));
   resources.getSound("quiet")->play();
-  EXPECT_EQ(sf::SoundSource::Stopped, resources.getSound("quiet")->getStatus());
+  EXPECT_EQ(zn::SOUND_STOPPED, resources.getSound("quiet")->getStatus());
 }
