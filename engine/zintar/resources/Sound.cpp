@@ -84,14 +84,10 @@ int Sound::loadTone(float hertz, int milliseconds) {
   auto p_new_buffer = std::make_unique<sf::SoundBuffer>();
   if (!p_new_buffer->loadFromSamples(samples.data(), samples.size(), 1, TONE_SAMPLE_RATE))
     return -1;
-  takeBuffer(std::move(p_new_buffer));
+  if (!p_voice)
+    p_voice = std::make_unique<Voice>();
+  p_voice->take(std::move(p_new_buffer));
   return 0;
-}
-
-Sound::~Sound() {
-  // Detach first so the voice never outlives the samples it plays.
-  if (p_sound)
-    p_sound->resetBuffer();
 }
 
 Sound::~Sound() = default;
