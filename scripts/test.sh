@@ -32,8 +32,8 @@ cd "$root/build-asan"
 # the world when they end (the world deletes them only at its shut-down), so leaks are
 # checked only where the whole game runs and is shut down: the soak run.
 ASAN_OPTIONS="detect_leaks=0" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  ctest --output-on-failure -j2 -E '^(Serial|Soak)' "$@"
-ASAN_OPTIONS="detect_leaks=1" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -R '^Soak' "$@"
+  ctest --output-on-failure -j2 -E '^Serial' "$@"
+ASAN_OPTIONS="detect_leaks=1" ctest --output-on-failure -R '^Soak' "$@"
 
 # Fuzzing: the committed corpora replayed, then a fixed number of runs per harness.
 "$root/scripts/fuzz.sh"
