@@ -66,9 +66,9 @@ sanitizer_suites() {
     ctest --output-on-failure -j2 -E '^(Serial|Soak)' "${ctest_args[@]}")
 }
 
-# The soak runs include one in a window, so they get a display too.
+# The headless soaks, leak-checked (the window soak runs with the sanitizer suites).
 soak() {
-  (cd "$root/build-asan" && ASAN_OPTIONS="detect_leaks=1" xvfb \
+  (cd "$root/build-asan" && ASAN_OPTIONS="detect_leaks=1" \
     ctest --output-on-failure -R '^Soak' "${ctest_args[@]}")
 }
 
