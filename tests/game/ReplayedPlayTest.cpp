@@ -204,9 +204,11 @@ TEST_F(ReplayedPlay, TheStartScreenNamesTheKeysAndShowsTheTableAfterTheEnd) {
   ASSERT_NE(p_again, nullptr) << "P on the end screen did not open the start screen";
   EXPECT_GE(firstRowWith(*p_again, " 1.      5 points  floor   2"), 0);
   // From there to the end (Q) the start screen stays: no new game began.
-  for (const zn_test::LoggedFrame &frame : run->frames.frames)
-    if (frame.number >= p_again->number)
+  for (const zn_test::LoggedFrame &frame : run->frames.frames) {
+    if (frame.number >= p_again->number) {
       ASSERT_GE(firstRowWith(frame, "press  P  to play"), 0) << "frame " << frame.number;
+    }
+  }
   EXPECT_EQ(zn_test::floorReached(run->log), 2);
 }
 
