@@ -238,6 +238,27 @@ TEST_F(NetFixture, CompleteMessageOfAClosedPeerIsStillDelivered) {
   }));
 }
 
+// A peer that closes with data it never read resets the connection: a hang-up like any
+// other, not an error, and what it sent before is still delivered.
+TEST_F(NetFixture, PeerThatResetsTheConnectionIsAHangUpNotAnError) {
+  NetTestClient client;
+  ASSERT_TRUE(client.connectTo(startServer()));
+  ASSERT_EQ(acceptOne(), 0);
+  ASSERT_TRUE(client.sendFrame("bye"));
+  ASSERT_TRUE(waitForBytes(0, 7));
+  client.reset();
+  std::string payload;
+  ASSERT_TRUE(zn_test::waitUntil([&] {
+    if (nm.genDataEvents(0) > 0)
+      nm.receive(0, payload);
+    return nm.getNumConnections() == 0;
+  }));
+  EXPECT_EQ(payload, "bye");
+  EXPECT_EQ(recorder->count(zn::CLOSE), 1);
+  const std::string log = logText();
+  EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+}
+
 TEST_F(NetFixture, IsDataAndGenDataEventsWithUnknownIndex) {
   EXPECT_EQ(nm.isData(5), -1);
   EXPECT_NE(logText().find("NetworkManager::isData(): Error! Sock index 5 not connected."),

@@ -113,4 +113,12 @@ void NetTestClient::close() {
   fd = -1;
 }
 
+void NetTestClient::reset() {
+  if (fd >= 0) {
+    const linger abort_on_close = {1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort_on_close, sizeof(abort_on_close));
+  }
+  close();
+}
+
 } // namespace zn_test

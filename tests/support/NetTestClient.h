@@ -40,6 +40,9 @@ public:
   bool waitForPeerClose(int timeout_ms = 5000);
 
   void close();
+  // Closes with a reset (RST) instead of an orderly end of stream, as a peer does that
+  // closes with data it never read.
+  void reset();
 
 private:
   int fd = -1;

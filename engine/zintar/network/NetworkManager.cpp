@@ -295,7 +295,9 @@ void NetworkManager::readWaiting(Connection &connection) {
       connection.incoming.append(chunk, static_cast<std::size_t>(got));
       continue;
     }
-    if (got == 0) {
+    // A reset is how a peer hangs up that closed with data it never read: a hang-up
+    // like an end of stream, not a failure.
+    if (got == 0 || errno == ECONNRESET) {
       connection.peer_closed = true;
       return;
     }
