@@ -12,8 +12,8 @@
 #include <zintar/core/Config.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/display/DisplayManager.h>
-#include <zintar/display/WindowRenderer.h>
 #include <zintar/display/TerminalScreen.h>
+#include <zintar/display/WindowRenderer.h>
 
 using namespace zn;
 

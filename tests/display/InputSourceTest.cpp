@@ -18,10 +18,10 @@
 #include <zintar/core/GameManager.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/display/DisplayManager.h>
-#include <zintar/display/WindowRenderer.h>
 #include <zintar/display/EventKeyboard.h>
 #include <zintar/display/EventMouse.h>
 #include <zintar/display/InputManager.h>
+#include <zintar/display/WindowRenderer.h>
 #include <zintar/objects/Object.h>
 #include <zintar/world/WorldManager.h>
 

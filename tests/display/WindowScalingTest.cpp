@@ -15,8 +15,8 @@
 #include "support/XInput.h"
 #include <zintar/core/Config.h>
 #include <zintar/display/DisplayManager.h>
-#include <zintar/display/WindowRenderer.h>
 #include <zintar/display/WindowInputSource.h>
+#include <zintar/display/WindowRenderer.h>
 
 using namespace zn;
 

@@ -13,9 +13,9 @@
 #include <zintar/core/GameManager.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/display/DisplayManager.h>
-#include <zintar/display/WindowRenderer.h>
 #include <zintar/display/EventKeyboard.h>
 #include <zintar/display/InputManager.h>
+#include <zintar/display/WindowRenderer.h>
 #include <zintar/effects/Splash.h>
 #include <zintar/effects/SplashZintar.h>
 #include <zintar/objects/Object.h>

@@ -2,11 +2,11 @@
 // chest outlives the frame of P, overlaps no wall and not the knight, and the knight can walk
 // to it and take its sword.
 
-#include "items/Chest.h"
-#include "screens/GameStart.h"
 #include "GameTestObjects.h"
 #include "actors/SwordGuy.h"
+#include "items/Chest.h"
 #include "items/Weapon.h"
+#include "screens/GameStart.h"
 #include "support/BlockSprite.h"
 #include "support/GameHarness.h"
 #include <zintar/core/Geometry.h>

@@ -2,11 +2,11 @@
 // leave the game running.
 
 #include "screens/GameStart.h"
-#include "items/Chest.h"
 #include "GameTestObjects.h"
+#include "actors/SwordGuy.h"
+#include "items/Chest.h"
 #include "rooms/MapPiece.h"
 #include "rooms/RoomRegistry.h"
-#include "actors/SwordGuy.h"
 #include "support/GameHarness.h"
 #include <zintar/core/EventStep.h>
 #include <zintar/core/GameManager.h>

@@ -1,13 +1,13 @@
 // The head-up display: points and the life every 25 of them, weapon values, lives and the
 // flash of the life sprite, in a headless world driven by events and steps.
 
-#include "hud/AttkDisplay.h"
-#include "hud/DrbltyDisplay.h"
+#include "GameTestObjects.h"
 #include "events/EventCoin.h"
 #include "events/EventLife.h"
 #include "events/EventLifeLost.h"
 #include "events/EventWeapon.h"
-#include "GameTestObjects.h"
+#include "hud/AttkDisplay.h"
+#include "hud/DrbltyDisplay.h"
 #include "hud/LifeDisplay.h"
 #include "hud/LifeGetSprite.h"
 #include "hud/Points.h"

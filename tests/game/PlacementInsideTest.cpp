@@ -3,9 +3,9 @@
 // original search leaves it where it was asked to be, cut by the edge.
 
 #include "GameSession.h"
-#include "screens/GameStart.h"
 #include "GameTestObjects.h"
 #include "rooms/Placement.h"
+#include "screens/GameStart.h"
 #include "support/GameHarness.h"
 #include <zintar/core/Geometry.h>
 #include <zintar/world/WorldManager.h>

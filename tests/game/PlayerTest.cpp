@@ -1,20 +1,20 @@
 // The knight: walking, its three stances, lives, loot and power-ups, driven frame by frame
 // in a headless engine.
 
+#include "GameTestObjects.h"
 #include "actors/AttackGuy.h"
 #include "actors/BlockGuy.h"
-#include "items/Chest.h"
-#include "rooms/Collidable.h"
+#include "actors/SwordGuy.h"
 #include "events/EventLife.h"
 #include "events/EventLifeLost.h"
 #include "events/EventLoot.h"
 #include "events/EventPowerUp.h"
-#include "screens/GameStart.h"
-#include "GameTestObjects.h"
-#include "rooms/MapPiece.h"
+#include "items/Chest.h"
 #include "items/PowerUp.h"
+#include "rooms/Collidable.h"
+#include "rooms/MapPiece.h"
 #include "rooms/RoomRegistry.h"
-#include "actors/SwordGuy.h"
+#include "screens/GameStart.h"
 #include "support/CoreTestSupport.h"
 #include "support/GameHarness.h"
 #include <zintar/core/EventCollision.h>

@@ -1,13 +1,13 @@
 // Rooms and floors: the first room, the ten corridor layouts, re-seeding, and the room
 // change when the knight leaves the world on the right.
 
+#include "GameTestObjects.h"
+#include "actors/SwordGuy.h"
 #include "items/Chest.h"
 #include "rooms/Collidable.h"
-#include "screens/GameStart.h"
-#include "GameTestObjects.h"
 #include "rooms/MapPiece.h"
 #include "rooms/RoomRegistry.h"
-#include "actors/SwordGuy.h"
+#include "screens/GameStart.h"
 #include "support/CoreTestSupport.h"
 #include "support/GameHarness.h"
 #include <zintar/core/EventOut.h>

@@ -6,9 +6,9 @@
 
 #include "actors/AttackGuy.h"
 #include "actors/BlockGuy.h"
-#include "screens/GameStart.h"
-#include "rooms/RoomRegistry.h"
 #include "actors/SwordGuy.h"
+#include "rooms/RoomRegistry.h"
+#include "screens/GameStart.h"
 #include "support/CoreTestSupport.h"
 #include "support/GameHarness.h"
 #include "support/TestPaths.h"

@@ -54,7 +54,8 @@ protected:
   }
 
   static int inkIn(const sf::Image &image, float x, float y) {
-    const sf::Color background = DisplayManager::getInstance().getWindowRenderer()->getBackgroundColor();
+    const sf::Color background =
+        DisplayManager::getInstance().getWindowRenderer()->getBackgroundColor();
     return zn_test::countPixels(image, zn_test::cellRect(x, y),
                                 [&](sf::Color c) { return !zn_test::isNear(c, background, 40); });
   }
