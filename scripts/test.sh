@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test under a virtual X display
 # (Xvfb), two at a time. Window, input, audio and socket tests are part of the run, and
 # so are the examples (smoke tests) and a game built against the installed engine.
-# Then runs the suites again in an AddressSanitizer build, so use after free and, in
+# Then builds the engine without SFML and runs what needs no window against it, and runs
+# the suites again in an AddressSanitizer build, so use after free and, in
 # the soak run of the game, leaks fail the run too; then the fuzzers. Extra arguments
 # go to every ctest run.
 #
@@ -51,6 +52,10 @@ plain_suites() {
 
 # A small game built outside the tree against the installed engine, three ways.
 consumer() { "$root/scripts/consumer-test.sh" "$root/build"; }
+
+# The engine without SFML: its suites that need no window, and the installed library
+# free of SFML (see scripts/nosfml-test.sh).
+no_sfml() { "$root/scripts/nosfml-test.sh" "${ctest_args[@]}"; }
 
 # The benchmarks and tools are not tests: the sanitizer build leaves them out.
 sanitizer_build() {
@@ -129,6 +134,7 @@ fi
 run_step "plain suites" plain_suites
 if [ "$quick" = false ]; then
   run_step "consumer" consumer
+  run_step "no SFML" no_sfml
   run_step "sanitizer build" sanitizer_build
   run_step "sanitizer suites" sanitizer_suites
   run_step "soak" soak

@@ -5,6 +5,7 @@
 /// `#include <zintar/Zintar.h>`. Each header can also be included on its own,
 /// for example `#include <zintar/world/WorldManager.h>`.
 
+#include <zintar/BuildOptions.h>
 #include <zintar/Version.h>
 
 #include <zintar/core/Box.h>
@@ -38,10 +39,10 @@
 
 #include <zintar/display/Color.h>
 #include <zintar/display/DisplayManager.h>
-#include <zintar/display/Renderer.h>
 #include <zintar/display/EventKeyboard.h>
 #include <zintar/display/EventMouse.h>
 #include <zintar/display/InputManager.h>
+#include <zintar/display/Renderer.h>
 #include <zintar/display/Shape.h>
 
 #include <zintar/resources/Frame.h>

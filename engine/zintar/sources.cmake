@@ -67,6 +67,7 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/objects/PathManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/objects/ViewObject.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources/AudioDevice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resources/AudioFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources/Frame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources/Music.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources/ResourceManager.cpp
@@ -80,3 +81,11 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/world/WalkBuffers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/world/WorldManager.cpp
 )
+
+# The sources that need SFML, X11 or fontconfig: left out when ZN_WITH_SFML is OFF,
+# together with the headers of the same names.
+set(ZN_ENGINE_WINDOW_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/display/GlyphBatch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/SystemFont.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/WindowInputSource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/WindowRenderer.cpp)

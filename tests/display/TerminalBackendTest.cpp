@@ -2,8 +2,8 @@
 // terminal, so no keys are read): what it writes, shapes as blocks, and standard error
 // in the log while it holds the output.
 
+#include "support/DisplayStart.h"
 #include "support/TestPaths.h"
-#include "support/WindowCapture.h"
 
 #include <zintar/core/Config.h>
 #include <zintar/core/LogManager.h>

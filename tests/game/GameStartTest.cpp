@@ -8,6 +8,7 @@
 #include "rooms/MapPiece.h"
 #include "rooms/RoomRegistry.h"
 #include "support/GameHarness.h"
+#include <zintar/BuildOptions.h>
 #include <zintar/core/EventStep.h>
 #include <zintar/core/GameManager.h>
 #include <zintar/objects/ViewObject.h>
@@ -133,7 +134,8 @@ TEST(GameAssets, EveryLabelLoadsFromTheAssetFolders) {
     EXPECT_NE(resources.getSound(label), nullptr) << label;
   EXPECT_NE(resources.getMusic("game_music"), nullptr);
   EXPECT_EQ(game.countLog("Error"), 0) << game.log();
-  EXPECT_EQ(game.countLog("Warning"), 0) << game.log();
+  // Without SFML the one warning is that nothing plays.
+  EXPECT_EQ(game.countLog("Warning"), ZN_WITH_SFML ? 0 : 1) << game.log();
 }
 
 TEST(GameAssets, MissingAssetsLeaveTheGameRunning) {

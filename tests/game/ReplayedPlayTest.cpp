@@ -13,6 +13,7 @@
 #include "support/WaveFile.h"
 
 #include <gtest/gtest.h>
+#include <zintar/BuildOptions.h>
 
 #include <sstream>
 #include <string>
@@ -213,6 +214,8 @@ TEST_F(ReplayedPlay, TheStartScreenNamesTheKeysAndShowsTheTableAfterTheEnd) {
 }
 
 TEST_F(ReplayedPlay, MusicAndSoundsReachTheWaveFile) {
+  if (!ZN_WITH_SFML)
+    GTEST_SKIP() << "built without SFML: nothing plays";
   EXPECT_GT(zn_test::wavePeak(run->wave_path), 0.01) << run->wave_path;
 }
 

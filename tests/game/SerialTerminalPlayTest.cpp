@@ -8,6 +8,7 @@
 #include "support/WaveFile.h"
 
 #include <gtest/gtest.h>
+#include <zintar/BuildOptions.h>
 
 #include <cstdio>
 
@@ -152,8 +153,11 @@ TEST(SerialTerminalPlay, PlayWalkStrikePauseAndQuit) {
   ASSERT_TRUE(gameEnded(game)) << game.capture();
   EXPECT_EQ(game.runFile("status"), "0\n");
   expectTerminalGivenBack(game);
-  // Sound plays as in a window (OpenAL's wave-file driver here).
-  EXPECT_GT(zn_test::loudWaveSamples(game.dir() + "/sound.wav", 0.01), 1000);
+  // Sound plays as in a window (OpenAL's wave-file driver here); a build without SFML
+  // plays none.
+  if (ZN_WITH_SFML) {
+    EXPECT_GT(zn_test::loudWaveSamples(game.dir() + "/sound.wav", 0.01), 1000);
+  }
   // Standard error went to the log, not onto the game's screen.
   EXPECT_EQ(game.capture().find("ALSA"), std::string::npos) << game.capture();
 }

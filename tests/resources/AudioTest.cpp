@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include <zintar/BuildOptions.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/resources/AudioDevice.h>
 #include <zintar/resources/ResourceManager.h>
@@ -59,6 +60,11 @@ int loudSamples(const std::string &path) {
   return zn_test::loudWaveSamples(path, 8000 / 32768.0);
 }
 
+// Playback needs SFML: a build without it only loads (and checks) files.
+#define SKIP_WITHOUT_PLAYBACK()                                                                    \
+  if (!ZN_WITH_SFML)                                                                               \
+  GTEST_SKIP() << "built without SFML: nothing plays"
+
 class Audio : public ::testing::Test {
 protected:
   // Sends OpenAL's output to a wave file (or, with no_device, to no device at all). Must
@@ -92,6 +98,7 @@ protected:
 } // namespace
 
 TEST_F(Audio, SoundPlaysToTheOutput) {
+  SKIP_WITHOUT_PLAYBACK();
   useWaveOutput();
   ResourceManager &resources = ResourceManager::getInstance();
   ASSERT_EQ(0, resources.startUp());
@@ -111,6 +118,7 @@ TEST_F(Audio, SoundPlaysToTheOutput) {
 }
 
 TEST_F(Audio, MusicLoopsUntilStopped) {
+  SKIP_WITHOUT_PLAYBACK();
   useWaveOutput();
   ResourceManager &resources = ResourceManager::getInstance();
   ASSERT_EQ(0, resources.startUp());
@@ -129,6 +137,7 @@ TEST_F(Audio, MusicLoopsUntilStopped) {
 }
 
 TEST_F(Audio, ShutDownStopsSounds) {
+  SKIP_WITHOUT_PLAYBACK();
   useWaveOutput();
   ResourceManager &resources = ResourceManager::getInstance();
   ASSERT_EQ(0, resources.startUp());
@@ -161,6 +170,7 @@ const char *const NO_DEVICE_WARNING =
 // own complaints (ALSA's and OpenAL Soft's) stay off standard error, unless the user
 // asked OpenAL Soft for its messages.
 TEST_F(Audio, AlsaWithoutADeviceWritesNothingOnStderr) {
+  SKIP_WITHOUT_PLAYBACK();
   ASSERT_TRUE(writeFile(dir + "/alsoft.conf", "[general]\ndrivers=alsa\n"));
   ASSERT_TRUE(writeFile(dir + "/asound.conf", "# no cards, no default device\n"));
   struct Case {
@@ -234,6 +244,7 @@ TEST_F(Audio, WithoutAnyDeviceLoadingWorksAndPlayingIsSilent) {
 // As if there were no device, while OpenAL would write to a wave file: no SFML audio object
 // is made, so OpenAL never opens its device and the file is never even created.
 TEST_F(Audio, ForcedSilenceMakesNoAudioObject) {
+  SKIP_WITHOUT_PLAYBACK();
   useWaveOutput();
   forceAudioDeviceAvailable(false);
   ResourceManager &resources = ResourceManager::getInstance();
@@ -285,6 +296,7 @@ TEST_F(Audio, BrokenFilesFailWithAndWithoutDevice) {
 }
 
 TEST_F(Audio, PauseKeepsThePlaceAndPlayGoesOn) {
+  SKIP_WITHOUT_PLAYBACK();
   useWaveOutput();
   ResourceManager &resources = ResourceManager::getInstance();
   ASSERT_EQ(0, resources.startUp());
@@ -430,6 +442,7 @@ TEST(ToneSamples, ValuesOutOfRangeGiveNoSamples) {
 }
 
 TEST_F(Audio, AToneIsASoundThatPlaysToTheOutput) {
+  SKIP_WITHOUT_PLAYBACK();
   useWaveOutput();
   ResourceManager &resources = ResourceManager::getInstance();
   ASSERT_EQ(0, resources.startUp());

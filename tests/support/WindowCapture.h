@@ -4,13 +4,10 @@
 #include <functional>
 #include <string>
 
+#include "support/DisplayStart.h"
+
 // Helpers for tests that draw into the real window and read it back.
 namespace zn_test {
-
-// Starts the log manager (log file in a fresh temporary directory, returned through
-// log_path when given), loads the configuration text and starts the display manager.
-// Returns the display manager's start-up result.
-int startDisplay(const std::string &config_text, std::string *log_path = nullptr);
 
 // Flushes the pending characters and reads the window's back buffer.
 sf::Image captureWindow();

@@ -184,12 +184,14 @@ bool XInput::isOpen() const {
   return impl->p_display != nullptr;
 }
 
+#if ZN_WITH_SFML
 bool XInput::focus(const sf::Window &window) {
   if (impl->p_display == nullptr)
     return false;
   impl->window = static_cast<::Window>(window.getSystemHandle());
   return focusCurrent();
 }
+#endif
 
 bool XInput::focusNamed(const std::string &title, double seconds) {
   Display *p_display = impl->p_display;

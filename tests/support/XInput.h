@@ -1,8 +1,12 @@
 #pragma once
 
-#include <SFML/Window/Window.hpp>
 #include <memory>
 #include <string>
+
+#include <zintar/BuildOptions.h>
+#if ZN_WITH_SFML
+#include <SFML/Window/Window.hpp>
+#endif
 
 namespace zn_test {
 
@@ -26,7 +30,9 @@ public:
 
   // Waits until the window is on screen, moves it to the screen's top-left
   // corner, gives it the keyboard focus and puts the pointer over it.
+#if ZN_WITH_SFML
   bool focus(const sf::Window &window);
+#endif
   // The same for another program's window, found by its title (WM_NAME or
   // _NET_WM_NAME) once it is on screen; false when none appears within the time.
   bool focusNamed(const std::string &title, double seconds = 10);
@@ -34,7 +40,9 @@ public:
   // Keys by X keysym name: "d", "BackSpace", "0", "F11", "Shift_R", "KP_0".
   bool keyDown(const std::string &keysym);
   bool keyUp(const std::string &keysym);
-  bool tap(const std::string &keysym) { return keyDown(keysym) && keyUp(keysym); }
+  bool tap(const std::string &keysym) {
+    return keyDown(keysym) && keyUp(keysym);
+  }
 
   // The X id of the window last focused; 0 before.
   unsigned long windowId() const;

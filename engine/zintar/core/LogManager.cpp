@@ -3,7 +3,11 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <zintar/BuildOptions.h>
+
+#if ZN_WITH_SFML
 #include <SFML/System/Err.hpp>
+#endif
 
 #include <zintar/core/Config.h>
 #include <zintar/core/GameManager.h>
@@ -17,7 +21,9 @@ LogManager::LogManager()
   // From here on SFML's reports go through the collector (to standard error until the
   // log is started).
   sfmlErrorLines().setOutput(stderr);
+#if ZN_WITH_SFML
   sf::err().rdbuf(&sfmlErrorLines());
+#endif
 }
 
 LogManager::~LogManager() {

@@ -1,6 +1,10 @@
 #include <zintar/core/Platform.h>
 
+#include <zintar/BuildOptions.h>
+
+#if ZN_WITH_SFML
 #include <X11/Xlib.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -153,11 +157,15 @@ void endWindowStartUp() {
 }
 
 bool displayAvailable() {
+#if ZN_WITH_SFML
   Display *p_display = XOpenDisplay(nullptr);
   if (p_display == nullptr)
     return false;
   XCloseDisplay(p_display);
   return true;
+#else
+  return false; // no window can be opened without SFML
+#endif
 }
 
 } // namespace platform

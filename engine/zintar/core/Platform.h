@@ -45,7 +45,7 @@ TimeSource &getTimeSource();
 
 /// Whether a window can be opened: the X display named by DISPLAY answers. Asked
 /// before the window is made, since the windowing library aborts the process when
-/// it cannot reach a display.
+/// it cannot reach a display. Always false in a build without SFML.
 bool displayAvailable();
 
 /// The X display a window goes to: the DISPLAY variable, or "(unset)".

@@ -2,13 +2,17 @@
 
 #include <cstdint>
 
+#include <zintar/BuildOptions.h>
+
 #include <zintar/core/Config.h>
 #include <zintar/core/GameManager.h>
 #include <zintar/core/Geometry.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/display/MemoryRenderer.h>
 #include <zintar/display/TerminalRenderer.h>
+#if ZN_WITH_SFML
 #include <zintar/display/WindowRenderer.h>
+#endif
 
 namespace zn {
 
@@ -80,9 +84,17 @@ int DisplayManager::openRenderer() {
   if (backend == DISPLAY_BACKEND_TERMINAL) {
     p_renderer = std::make_unique<TerminalRenderer>();
   } else if (backend == DISPLAY_BACKEND_WINDOW) {
+#if ZN_WITH_SFML
     auto p_window = std::make_unique<WindowRenderer>();
     p_window_renderer = p_window.get();
     p_renderer = std::move(p_window);
+#else
+    start_up_error = "this build of the engine has no window (built without SFML): "
+                     "set display_backend to terminal or memory";
+    LogManager::getInstance().writeLog("DisplayManager::startUp(): Error! %s.",
+                                       start_up_error.c_str());
+    return -1;
+#endif
   } else {
     p_renderer = std::make_unique<MemoryRenderer>();
   }
@@ -260,7 +272,11 @@ WindowRenderer *DisplayManager::getWindowRenderer() const {
   return p_window_renderer;
 }
 sf::RenderWindow *DisplayManager::getWindow() const {
+#if ZN_WITH_SFML
   return p_window_renderer != nullptr ? p_window_renderer->getWindow() : nullptr;
+#else
+  return nullptr;
+#endif
 }
 
 // The window's own operations; without a window they do nothing and answer no.

@@ -144,8 +144,8 @@ public:
   /// Height of the grid in pixels (the window's height unless it was resized).
   int getVerticalPixels() const;
 
-  /// The window, or null before start-up, in headless mode, in the other backends and
-  /// after shut-down.
+  /// The window, or null before start-up, in headless mode, in the other backends,
+  /// after shut-down and always in a build without SFML.
   sf::RenderWindow *getWindow() const;
   /// The renderer frames are shown by; null in headless mode and before start-up.
   Renderer *getRenderer() const;

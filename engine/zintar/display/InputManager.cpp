@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <zintar/BuildOptions.h>
+
 #include <zintar/core/Config.h>
 #include <zintar/core/GameManager.h>
 #include <zintar/core/LogManager.h>
@@ -10,7 +12,9 @@
 #include <zintar/display/DisplayManager.h>
 #include <zintar/display/EventMouse.h>
 #include <zintar/display/TerminalInputSource.h>
+#if ZN_WITH_SFML
 #include <zintar/display/WindowInputSource.h>
+#endif
 
 namespace zn {
 
@@ -34,9 +38,31 @@ constexpr Key POLLED_KEYS[] = {
 // The held buttons, in the order they are reported.
 constexpr std::array<MouseButton, 3> POLLED_BUTTONS = {{LEFT, RIGHT, MIDDLE}};
 
+#if !ZN_WITH_SFML
+// Where input comes from in a build without a window when no other source is set:
+// nothing is ever ready, queued or held.
+class NoInputSource : public InputSource {
+public:
+  bool isReady() const override { return false; }
+  bool pollInput(InputReport &) override { return false; }
+  bool isKeyDown(Key) const override { return false; }
+  bool isButtonDown(MouseButton) const override { return false; }
+  Vector pointerPosition() const override { return Vector(); }
+};
+#endif
+
+// The source used when no other is set: the window's, in a build that has one.
+std::unique_ptr<InputSource> defaultInputSource() {
+#if ZN_WITH_SFML
+  return std::make_unique<WindowInputSource>();
+#else
+  return std::make_unique<NoInputSource>();
+#endif
+}
+
 } // namespace
 
-InputManager::InputManager() : p_source(std::make_unique<WindowInputSource>()) {
+InputManager::InputManager() : p_source(defaultInputSource()) {
   setType("InputManager");
 }
 
@@ -99,9 +125,11 @@ void InputManager::shutDown() {
   log.writeLog(5, "InputManager::shutDown(): successfully stopped.");
 }
 
+#if ZN_WITH_SFML
 int InputManager::keyFromSFML(int sfml_code) {
   return WindowInputSource::keyFromSFML(sfml_code);
 }
+#endif
 
 EventKeyboard InputManager::keyboardEvent(int key, int source_code) const {
   EventKeyboard keyboard;
@@ -114,7 +142,7 @@ EventKeyboard InputManager::keyboardEvent(int key, int source_code) const {
 std::unique_ptr<InputSource>
 InputManager::setInputSource(std::unique_ptr<InputSource> p_new_source) {
   if (p_new_source == nullptr)
-    p_new_source = std::make_unique<WindowInputSource>();
+    p_new_source = defaultInputSource();
   std::swap(p_source, p_new_source);
   forgetTrackedInput();
   return p_new_source;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <zintar/BuildOptions.h>
 #include <zintar/core/Manager.h>
 #include <zintar/core/Recording.h>
 #include <zintar/display/EventKeyboard.h>
@@ -58,11 +59,15 @@ public:
   bool canWaitForKeyPress() const;
 
   /// Makes the given source the one all later input is read from; null puts the
-  /// window back. Returns the source it replaces.
+  /// window back (in a build without a window: a source that never has input).
+  /// Returns the source it replaces.
   std::unique_ptr<InputSource> setInputSource(std::unique_ptr<InputSource> p_new_source);
 
-  /// The engine key an SFML key code becomes: its table value, or code + 97.
+#if ZN_WITH_SFML
+  /// The engine key an SFML key code becomes: its table value, or code + 97. Only in a
+  /// build with SFML.
   static int keyFromSFML(int sfml_code);
+#endif
 
   /// Whether the key is down, as the keyboard events delivered so far tell it: down
   /// from its KEY_PRESSED (or a KEY_DOWN) event until its KEY_RELEASED event, or until

@@ -1,6 +1,10 @@
 #include <zintar/resources/AudioDevice.h>
 
+#include <zintar/BuildOptions.h>
+
+#if ZN_WITH_SFML
 #include <AL/alc.h>
+#endif
 #include <atomic>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -16,6 +20,7 @@ std::atomic<int> &deviceState() {
   return state;
 }
 
+#if ZN_WITH_SFML
 // Drops one of ALSA's error messages.
 void ignoreAlsaError(const char *, int, const char *, int, const char *, ...) {}
 
@@ -49,6 +54,12 @@ bool probeDevice() {
   alcCloseDevice(p_device);
   return usable;
 }
+#else
+// A build without SFML has no way to play: there is never a device.
+bool probeDevice() {
+  return false;
+}
+#endif
 
 } // namespace
 
@@ -65,7 +76,7 @@ bool isAudioDeviceAvailable() {
 }
 
 void forceAudioDeviceAvailable(bool available) {
-  deviceState() = available ? 1 : 0;
+  deviceState() = available && ZN_WITH_SFML ? 1 : 0;
 }
 
 } // namespace zn

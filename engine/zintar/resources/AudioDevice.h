@@ -9,7 +9,8 @@ namespace zn {
 bool isAudioDeviceAvailable();
 
 /// Replaces the answer for the rest of the run, as if OpenAL had given it. Tests use it
-/// to run as if there were no device while OpenAL writes to a file.
+/// to run as if there were no device while OpenAL writes to a file. A build without SFML
+/// never has a device, whatever is forced.
 void forceAudioDeviceAvailable(bool available);
 
 } // namespace zn

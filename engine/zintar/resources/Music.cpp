@@ -1,22 +1,41 @@
 #include <zintar/resources/Music.h>
 
+#include <zintar/BuildOptions.h>
+
+#if ZN_WITH_SFML
 #include <SFML/Audio.hpp>
+#endif
 #include <utility>
 
 #include <zintar/core/LogManager.h>
 #include <zintar/resources/AudioDevice.h>
+#include <zintar/resources/AudioFile.h>
 
 namespace zn {
 
+#if ZN_WITH_SFML
 struct Music::Stream {
   sf::Music music;
 };
+#else
+// Nothing plays without SFML: no stream is ever made, and its calls compile to nothing.
+struct Music::Stream {
+  struct Silent {
+    void play() {}
+    void stop() {}
+    void pause() {}
+    void setLoop(bool) {}
+    SoundStatus getStatus() const { return SOUND_STOPPED; }
+  } music;
+};
+#endif
 
 Music::Music() : label("[Undefined]") {}
 
 Music::~Music() = default;
 
 int Music::loadMusic(std::string filename) {
+#if ZN_WITH_SFML
   if (!isAudioDeviceAvailable()) {
     sf::InputSoundFile file;
     return file.openFromFile(filename) ? 0 : -1;
@@ -26,6 +45,10 @@ int Music::loadMusic(std::string filename) {
     return -1;
   p_stream = std::move(p_new);
   return 0;
+#else
+  std::string why;
+  return isPlayableAudioFile(filename, why, true) ? 0 : -1;
+#endif
 }
 
 void Music::setLabel(std::string new_label) {

@@ -70,6 +70,7 @@ int ResourceManager::startUp() {
   releaseSprites();
   releaseAudio();
   Manager::startUp();
+  // A build without SFML never has a device, and says so the same way.
   if (!isAudioDeviceAvailable())
     LogManager::getInstance().writeLog(
         "ResourceManager::startUp(): Warning! No audio device; sounds and music are silent.");

@@ -1,6 +1,10 @@
 #include <zintar/resources/Sound.h>
 
+#include <zintar/BuildOptions.h>
+
+#if ZN_WITH_SFML
 #include <SFML/Audio.hpp>
+#endif
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -8,11 +12,18 @@
 
 #include <zintar/core/LogManager.h>
 #include <zintar/resources/AudioDevice.h>
+#include <zintar/resources/AudioFile.h>
 
 namespace zn {
 
 namespace {
 
+// Samples a second of the tones made in memory.
+constexpr unsigned TONE_SAMPLE_RATE = 44100;
+// Length of the fade at each end of a tone.
+constexpr double TONE_FADE_SECONDS = 0.005;
+
+#if ZN_WITH_SFML
 // Whether the whole file can be read and decoded, without making any audio object.
 bool decodes(const std::string &filename) {
   sf::InputSoundFile file;
@@ -29,18 +40,21 @@ bool decodes(const std::string &filename) {
   return true;
 }
 
-// Samples a second of the tones made in memory.
-constexpr unsigned TONE_SAMPLE_RATE = 44100;
-// Length of the fade at each end of a tone.
-constexpr double TONE_FADE_SECONDS = 0.005;
-
 static_assert(static_cast<int>(SOUND_STOPPED) == static_cast<int>(sf::SoundSource::Stopped) &&
                   static_cast<int>(SOUND_PAUSED) == static_cast<int>(sf::SoundSource::Paused) &&
                   static_cast<int>(SOUND_PLAYING) == static_cast<int>(sf::SoundSource::Playing),
               "SoundStatus numbers the states as SFML does");
+#else
+// Without a decoder the file's headers are what can be checked.
+bool decodes(const std::string &filename) {
+  std::string why;
+  return isPlayableAudioFile(filename, why);
+}
+#endif
 
 } // namespace
 
+#if ZN_WITH_SFML
 // Declared in this order so that the voice goes before its samples.
 struct Sound::Voice {
   std::unique_ptr<sf::SoundBuffer> p_buffer;
@@ -53,6 +67,18 @@ struct Sound::Voice {
     p_buffer = std::move(p_new_buffer);
   }
 };
+#else
+// Nothing plays without SFML: no voice is ever made, and its calls compile to nothing.
+struct Sound::Voice {
+  struct Silent {
+    void play() {}
+    void stop() {}
+    void pause() {}
+    void setLoop(bool) {}
+    SoundStatus getStatus() const { return SOUND_STOPPED; }
+  } sound;
+};
+#endif
 
 Sound::Sound() : label("[Undefined]") {}
 
@@ -81,12 +107,14 @@ int Sound::loadTone(float hertz, int milliseconds) {
     return -1;
   if (!isAudioDeviceAvailable())
     return 0;
+#if ZN_WITH_SFML
   auto p_new_buffer = std::make_unique<sf::SoundBuffer>();
   if (!p_new_buffer->loadFromSamples(samples.data(), samples.size(), 1, TONE_SAMPLE_RATE))
     return -1;
   if (!p_voice)
     p_voice = std::make_unique<Voice>();
   p_voice->take(std::move(p_new_buffer));
+#endif
   return 0;
 }
 
@@ -95,12 +123,14 @@ Sound::~Sound() = default;
 int Sound::loadSound(std::string filename) {
   if (!isAudioDeviceAvailable())
     return decodes(filename) ? 0 : -1;
+#if ZN_WITH_SFML
   auto p_new_buffer = std::make_unique<sf::SoundBuffer>();
   if (!p_new_buffer->loadFromFile(filename))
     return -1;
   if (!p_voice)
     p_voice = std::make_unique<Voice>();
   p_voice->take(std::move(p_new_buffer));
+#endif
   return 0;
 }
 
