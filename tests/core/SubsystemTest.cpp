@@ -123,7 +123,7 @@ TEST_F(SubsystemTest, RefusesOneWithoutManagerOrNameOrWithANameTaken) {
   const Case cases[] = {
       {"no manager", no_manager, "it has no manager or no name"},
       {"no name", no_name, "it has no manager or no name"},
-      {"a name taken", same_name, "its name is registered already"},
+      {"a name taken", same_name, "its name is taken"},
   };
   GameManager &game_manager = GameManager::getInstance();
   const std::size_t before = game_manager.getSubsystems().size();
@@ -145,6 +145,13 @@ TEST_F(SubsystemTest, StartsLastStopsFirstAndRunsItsHooksAroundTheStep) {
   ASSERT_EQ(GameManager::getInstance().addSubsystem(probe()), 0);
   ASSERT_EQ(startEngine(), 0);
   EXPECT_TRUE(probeManager().isStarted());
+  // Too late for another: it would run unstarted.
+  Subsystem late = probe();
+  late.name = "late manager";
+  late.manager = otherProbeManager;
+  EXPECT_EQ(GameManager::getInstance().addSubsystem(late), -1);
+  EXPECT_NE(logText().find("Subsystem 'late manager' refused: the engine is started already"),
+            std::string::npos);
   EXPECT_EQ(trace, std::vector<std::string>{"after start-up"});
   trace.clear();
 

@@ -135,9 +135,11 @@ int GameManager::addSubsystem(const Subsystem &subsystem) {
   const char *fault = nullptr;
   if (subsystem.manager == nullptr || subsystem.name.empty())
     fault = "it has no manager or no name";
+  else if (isStarted())
+    fault = "the engine is started already";
   for (const Subsystem &known : subsystems)
     if (fault == nullptr && known.name == subsystem.name)
-      fault = "its name is registered already";
+      fault = "its name is taken";
   if (fault == nullptr) {
     subsystems.push_back(subsystem);
     return 0;

@@ -37,9 +37,9 @@ public:
   /// is set. A replay runs its frames without sleeping.
   void run();
 
-  /// Adds a subsystem after those added before it: started after them, stopped before
-  /// them, its hooks called after theirs. 0, or -1 (with a line in the log) when it has
-  /// no manager or no name, or its name is registered already.
+  /// Adds a subsystem, before startUp(), after those added before it: started after them,
+  /// stopped before them, its hooks called after theirs. 0, or -1 (with a line in the log)
+  /// when it has no manager or no name, its name is taken, or the engine is started.
   int addSubsystem(const Subsystem &subsystem);
   /// The registered subsystems, in the order of registration.
   const std::vector<Subsystem> &getSubsystems() const;
