@@ -56,6 +56,7 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/grid/Noise.cpp
   ${CMAKE_CURRENT_LIST_DIR}/grid/Random.cpp
   ${CMAKE_CURRENT_LIST_DIR}/network/EventNetwork.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/network/NetworkConnect.cpp
   ${CMAKE_CURRENT_LIST_DIR}/network/NetworkManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/objects/Animation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/objects/EventPath.cpp
