@@ -2,6 +2,7 @@
 # installed with the others under include/zintar/ without being listed); configuring
 # stops with an error naming any engine source missing from this list.
 set(ZN_ENGINE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/app/EngineAssembly.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/Box.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/Clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/Config.cpp
@@ -55,6 +56,7 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/grid/Noise.cpp
   ${CMAKE_CURRENT_LIST_DIR}/grid/Random.cpp
   ${CMAKE_CURRENT_LIST_DIR}/network/EventNetwork.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/network/NetworkConnect.cpp
   ${CMAKE_CURRENT_LIST_DIR}/network/NetworkManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/objects/Animation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/objects/EventPath.cpp

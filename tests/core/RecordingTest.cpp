@@ -11,6 +11,8 @@
 #include <zintar/core/Config.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/core/Recording.h>
+#include <zintar/display/EventKeyboard.h>
+#include <zintar/display/EventMouse.h>
 
 using namespace zn;
 

@@ -6,11 +6,14 @@ namespace zn {
 
 class Manager;
 
-/// The manager that dispatches events of this name, from one fixed table: keyboard and
-/// mouse events go to the input manager, step events to the game manager, the four
-/// network events to the network manager, and every other name (collisions, out, view,
-/// path and the game's own events) to the world manager. The table is complete before
-/// any manager is made, so asking for a name may be what first makes its manager.
+/// The manager that dispatches events of this name: the game manager for step events,
+/// else the manager of the first subsystem that lists the name (keyboard and mouse
+/// events: the input manager; the four network events: the network manager), else the
+/// manager of the first subsystem that takes every other name (the world manager:
+/// collisions, out, view, path and the game's own events). The subsystems are known
+/// before any manager is made, so asking for a name may be what first makes its
+/// manager. With no subsystem taking other names, the game manager is answered (it
+/// refuses interest in them).
 Manager &managerFor(const std::string &event_name);
 
 } // namespace zn

@@ -2,19 +2,12 @@
 
 #include <cstdlib>
 
-#include <zintar/core/Box.h>
 #include <zintar/core/Clock.h>
 #include <zintar/core/Config.h>
 #include <zintar/core/EventStep.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/core/Platform.h>
 #include <zintar/core/Recording.h>
-#include <zintar/display/DisplayManager.h>
-#include <zintar/display/InputManager.h>
-#include <zintar/network/NetworkManager.h>
-#include <zintar/objects/PathManager.h>
-#include <zintar/resources/ResourceManager.h>
-#include <zintar/world/WorldManager.h>
 
 namespace zn {
 namespace {
@@ -41,27 +34,6 @@ void writeBanner(const char *state) {
   log_manager.writeLog("** Zintar version %.2f **", static_cast<double>(ZINTAR_VERSION));
   log_manager.writeLog("** Game engine %s **", state);
   log_manager.writeLog("****************************************************");
-}
-
-// Gives the network manager up to a fifth of the frame to turn waiting
-// messages into events.
-void serviceNetwork(const Clock &clock, int frame_time) {
-  NetworkManager &network_manager = NetworkManager::getInstance();
-  if (network_manager.isServer())
-    network_manager.accept();
-  const long int deadline = static_cast<long int>(frame_time * 0.2f * 1000.0f) + clock.split();
-  while (network_manager.getNumConnections() > 0) {
-    bool got_data = false;
-    for (int i = 0; i < network_manager.getNumConnections(); i++)
-      if (network_manager.genDataEvents(i) > 0)
-        got_data = true;
-    if (!got_data)
-      return;
-    if (clock.split() >= deadline) {
-      LogManager::getInstance().writeLog("GameManager::run(): Warning! Residual network data.");
-      return;
-    }
-  }
 }
 
 // Starts recording or replaying input as the settings ask; false with the cause set
@@ -98,25 +70,88 @@ int chooseSeed() {
   return seed;
 }
 
-// Gives path searches the rest of the frame, or a fixed number of node expansions
-// when the run must repeat exactly (time budgets differ from run to run).
-void cyclePaths(long int budget_us) {
-  PathManager &path_manager = PathManager::getInstance();
-  if (Recording::getInstance().isActive())
-    path_manager.cycleExpansions(Config::getInstance().getReplayPathExpansions());
-  else
-    path_manager.cycle(static_cast<int>(static_cast<float>(budget_us) * 0.95f / 1000.0f));
+// The name as it begins a sentence.
+std::string capitalized(std::string name) {
+  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z')
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return name;
+}
+
+bool isWanted(const Subsystem &subsystem) {
+  return subsystem.wanted == nullptr || subsystem.wanted();
+}
+
+// The subsystems the settings ask for now, in order.
+std::vector<Subsystem> wantedSubsystems(const std::vector<Subsystem> &subsystems) {
+  std::vector<Subsystem> wanted;
+  for (const Subsystem &subsystem : subsystems)
+    if (isWanted(subsystem))
+      wanted.push_back(subsystem);
+  return wanted;
+}
+
+// Starts the subsystems the settings ask for, in order; on a failure sets the cause
+// for the user and returns false.
+bool startSubsystems(const std::vector<Subsystem> &subsystems, std::string &start_up_error) {
+  for (const Subsystem &subsystem : wantedSubsystems(subsystems)) {
+    const std::string failure = "Error starting " + subsystem.name + "!";
+    const std::string success = capitalized(subsystem.name) + " started.";
+    const std::string cause = "the " + subsystem.name + " did not start";
+    if (startManager(subsystem.manager(), failure.c_str(), success.c_str(), cause.c_str(),
+                     start_up_error))
+      continue;
+    const std::string own_cause =
+        subsystem.start_up_error != nullptr ? subsystem.start_up_error() : "";
+    if (!own_cause.empty())
+      start_up_error = own_cause;
+    return false;
+  }
+  for (const Subsystem &subsystem : wantedSubsystems(subsystems))
+    if (subsystem.after_start_up != nullptr)
+      subsystem.after_start_up();
+  return true;
 }
 
 } // namespace
 
-GameManager::GameManager() : game_over(false), frame_time(33), step_count(0), frame_number(0) {
+GameManager::GameManager()
+    : assembled(false), game_over(false), frame_time(33), step_count(0), frame_number(0) {
   setType("GameManager");
 }
 
 GameManager &GameManager::getInstance() {
   static GameManager instance;
+  // The subsystems are known from the start, so an event route asked for before any
+  // manager is made already finds its manager. Marked first: what the assembly calls
+  // may ask for this instance again.
+  if (!instance.assembled) {
+    instance.assembled = true;
+    assembleEngine(instance);
+  }
   return instance;
+}
+
+int GameManager::addSubsystem(const Subsystem &subsystem) {
+  const char *fault = nullptr;
+  if (subsystem.manager == nullptr || subsystem.name.empty())
+    fault = "it has no manager or no name";
+  else if (isStarted())
+    fault = "the engine is started already";
+  for (const Subsystem &known : subsystems)
+    if (fault == nullptr && known.name == subsystem.name)
+      fault = "its name is taken";
+  if (fault == nullptr) {
+    subsystems.push_back(subsystem);
+    return 0;
+  }
+  LogManager::getInstance().writeLog(
+      "GameManager::addSubsystem(): Error! Subsystem '%s' refused: %s.", subsystem.name.c_str(),
+      fault);
+  return -1;
+}
+
+const std::vector<Subsystem> &GameManager::getSubsystems() const {
+  return subsystems;
 }
 
 bool GameManager::isValid(std::string event_name) const {
@@ -149,38 +184,8 @@ int GameManager::startUp() {
   frame_time = config.getFrameTime();
   log_manager.writeLog(5, "GameManager::startUp(): frame time is %d", frame_time);
 
-  DisplayManager &display_manager = DisplayManager::getInstance();
-  if (!startManager(display_manager, "Error starting display manager!", "Display manager started.",
-                    "the display manager did not start", start_up_error)) {
-    if (!display_manager.getStartUpError().empty())
-      start_up_error = display_manager.getStartUpError();
+  if (!startSubsystems(subsystems, start_up_error))
     return -1;
-  }
-  if (!startManager(InputManager::getInstance(), "Error starting input manager!",
-                    "Input manager started.", "the input manager did not start", start_up_error))
-    return -1;
-  if (config.getNetworking() &&
-      !startManager(NetworkManager::getInstance(), "Error starting network manager!",
-                    "Network manager started.", "the network manager did not start",
-                    start_up_error))
-    return -1;
-  if (!startManager(ResourceManager::getInstance(), "Error starting resource manager!",
-                    "Resource manager started.", "the resource manager did not start",
-                    start_up_error))
-    return -1;
-  WorldManager &world_manager = WorldManager::getInstance();
-  if (!startManager(world_manager, "Error starting world manager!", "World manager started.",
-                    "the world manager did not start", start_up_error))
-    return -1;
-  if (!startManager(PathManager::getInstance(), "Error starting path manager!",
-                    "Path manager started.", "the path manager did not start", start_up_error))
-    return -1;
-
-  const Box window_box(Vector(0, 0), static_cast<float>(display_manager.getHorizontalChars()),
-                       static_cast<float>(display_manager.getVerticalChars()));
-  world_manager.setBoundary(window_box);
-  world_manager.setView(window_box);
-  world_manager.setViewSlack(Vector(1.0f / 3.0f, 1.0f / 3.0f));
 
   const int seed = chooseSeed();
   if (seed != -1)
@@ -205,20 +210,12 @@ void GameManager::shutDown() {
     log_manager.writeLog(
         1, "GameManager()::shutDown(): Warning! timeEndPeriod() cannot accept 1 msec.");
 
-  PathManager::getInstance().shutDown();
-  log_manager.writeLog(1, "Path manager stopped");
-  WorldManager::getInstance().shutDown();
-  log_manager.writeLog(1, "World manager stopped");
-  ResourceManager::getInstance().shutDown();
-  log_manager.writeLog(1, "Resource manager stopped");
-  if (Config::getInstance().getNetworking()) {
-    NetworkManager::getInstance().shutDown();
-    log_manager.writeLog(1, "Network manager stopped");
+  for (auto it = subsystems.rbegin(); it != subsystems.rend(); ++it) {
+    if (!isWanted(*it))
+      continue;
+    it->manager().shutDown();
+    log_manager.writeLog(1, "%s stopped", capitalized(it->name).c_str());
   }
-  InputManager::getInstance().shutDown();
-  log_manager.writeLog(1, "Input manager stopped");
-  DisplayManager::getInstance().shutDown();
-  log_manager.writeLog(1, "Display manager stopped");
 
   // The closing banner belongs in the log; after a start-up that never opened one it
   // would only clutter the terminal.
@@ -232,7 +229,7 @@ void GameManager::shutDown() {
 
 void GameManager::run() {
   LogManager &log_manager = LogManager::getInstance();
-  const bool networking = Config::getInstance().getNetworking();
+  const std::vector<Subsystem> active = wantedSubsystems(subsystems);
   const int max_frames = Config::getInstance().getMaxFrames();
   Recording &recording = Recording::getInstance();
   const bool replaying = recording.getMode() == Recording::REPLAYING;
@@ -244,18 +241,19 @@ void GameManager::run() {
 
   do {
     clock.delta();
-    DisplayManager::getInstance().swapBuffers();
-    InputManager::getInstance().getInput();
+    for (const Subsystem &subsystem : active)
+      if (subsystem.before_step != nullptr)
+        subsystem.before_step();
     const EventStep step(step_count);
     onEvent(&step);
-    if (networking)
-      serviceNetwork(clock, frame_time);
-    WorldManager &world_manager = WorldManager::getInstance();
-    world_manager.update();
-    world_manager.draw();
+    for (const Subsystem &subsystem : active)
+      if (subsystem.after_step != nullptr)
+        subsystem.after_step(clock, frame_time);
 
     const long int frame_us = static_cast<long int>(frame_time) * 1000;
-    cyclePaths(frame_us - clock.split() - adjust);
+    for (const Subsystem &subsystem : active)
+      if (subsystem.use_spare_time != nullptr)
+        subsystem.use_spare_time(frame_us - clock.split() - adjust);
 
     const long int split = clock.split();
     const long int remaining = frame_us - split - adjust;

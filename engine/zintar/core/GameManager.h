@@ -1,16 +1,19 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <zintar/Version.h>
 #include <zintar/core/Manager.h>
+#include <zintar/core/Subsystem.h>
 
 namespace zn {
 
 /// Version shown in the start-up banner (the project's version, see <zintar/Version.h>).
 constexpr float ZINTAR_VERSION = VERSION_NUMBER;
 
-/// Starts and stops the engine and runs the fixed-rate game loop.
+/// Starts and stops the engine and runs the fixed-rate game loop. The other managers
+/// are reached through the subsystems registered with it (see Subsystem).
 class GameManager : public Manager {
 public:
   /// The one game manager.
@@ -34,6 +37,13 @@ public:
   /// is set. A replay runs its frames without sleeping.
   void run();
 
+  /// Adds a subsystem, before startUp(), after those added before it: started after them,
+  /// stopped before them, its hooks called after theirs. 0, or -1 (with a line in the log)
+  /// when it has no manager or no name, its name is taken, or the engine is started.
+  int addSubsystem(const Subsystem &subsystem);
+  /// The registered subsystems, in the order of registration.
+  const std::vector<Subsystem> &getSubsystems() const;
+
   /// Only "zn-step" is dispatched here.
   bool isValid(std::string event_name) const override;
 
@@ -53,6 +63,8 @@ public:
 private:
   GameManager();
 
+  bool assembled;
+  std::vector<Subsystem> subsystems;
   bool game_over;
   int frame_time;
   int step_count;

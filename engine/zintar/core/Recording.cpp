@@ -56,7 +56,7 @@ std::string parseKey(const std::vector<std::string> &fields, std::size_t at, Rec
   if (entry.action < 0)
     return "unknown key action '" + fields[at] + "'";
   long long key = 0;
-  if (!parseWholeNumber(fields[at + 1], key) || key < UNDEFINED_KEY || key >= KEY_LIMIT)
+  if (!parseWholeNumber(fields[at + 1], key) || key < RECORDED_NO_KEY || key >= KEY_LIMIT)
     return "bad key '" + fields[at + 1] + "'";
   entry.key = static_cast<int>(key);
   return "";
@@ -72,7 +72,7 @@ std::string parseMouse(const std::vector<std::string> &fields, std::size_t at, R
   const int button = indexOf(BUTTON_NAMES, fields[at + 1]);
   if (button < 0 && fields[at + 1] != NO_BUTTON_NAME)
     return "unknown mouse button '" + fields[at + 1] + "'";
-  entry.button = static_cast<MouseButton>(button);
+  entry.button = button;
   float x = 0, y = 0;
   if (!parseDecimal(fields[at + 2], x) || !parseDecimal(fields[at + 3], y) || !std::isfinite(x) ||
       !std::isfinite(y))
@@ -309,18 +309,17 @@ int Recording::getReplaySeed() const {
   return mode == REPLAYING ? replay.seed : 0;
 }
 
-void Recording::recordKey(long long frame, bool paused, KeyboardAction action, int key) {
+void Recording::recordKey(long long frame, bool paused, int action, int key) {
   if (mode == RECORDING)
     writeLine("%lld %skey %s %d", frame, paused ? "paused " : "", nameOf(KEY_ACTION_NAMES, action),
               key);
 }
 
-void Recording::recordMouse(long long frame, bool paused, MouseAction action, MouseButton button,
-                            Vector position) {
+void Recording::recordMouse(long long frame, bool paused, int action, int button, Vector position) {
   if (mode != RECORDING)
     return;
   const char *button_name =
-      button == UNDEFINED_MOUSE_BUTTON ? NO_BUTTON_NAME : nameOf(BUTTON_NAMES, button);
+      button == RECORDED_NO_BUTTON ? NO_BUTTON_NAME : nameOf(BUTTON_NAMES, button);
   // Nine significant digits give back exactly the float that was written.
   writeLine("%lld %smouse %s %s %.9g %.9g", frame, paused ? "paused " : "",
             nameOf(MOUSE_ACTION_NAMES, action), button_name, static_cast<double>(position.getX()),

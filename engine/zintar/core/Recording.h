@@ -5,8 +5,6 @@
 #include <vector>
 
 #include <zintar/core/Vector.h>
-#include <zintar/display/EventKeyboard.h>
-#include <zintar/display/EventMouse.h>
 
 namespace zn {
 
@@ -14,6 +12,11 @@ namespace zn {
 inline const std::string RECORDING_MAGIC = "zintar-recording";
 /// Version of the recording format, written after the first word.
 constexpr int RECORDING_VERSION = 1;
+
+/// The key of a line that names none (the input layer's undefined key).
+constexpr int RECORDED_NO_KEY = -1;
+/// The button of a mouse line that names none ("none": a move).
+constexpr int RECORDED_NO_BUTTON = -1;
 
 /// What one line of a recording holds.
 enum class RecordKind : int {
@@ -33,12 +36,15 @@ struct RecordEntry {
   RecordKind kind = RecordKind::END;
   /// Input taken while the game waited for a key press; it was not delivered.
   bool paused = false;
-  /// The KeyboardAction of a key line or the MouseAction of a mouse line.
+  /// The action of a key line (0 pressed, 1 released, 2 down) or of a mouse line
+  /// (0 clicked, 1 pressed, 2 moved): the values of the input layer's KeyboardAction
+  /// and MouseAction.
   int action = -1;
-  /// The key of a key line.
-  int key = UNDEFINED_KEY;
-  /// The button of a mouse line.
-  MouseButton button = UNDEFINED_MOUSE_BUTTON;
+  /// The key of a key line, as the input layer numbers keys.
+  int key = RECORDED_NO_KEY;
+  /// The button of a mouse line (0 left, 1 right, 2 middle, as the input layer's
+  /// MouseButton), RECORDED_NO_BUTTON for none.
+  int button = RECORDED_NO_BUTTON;
   /// The pointer position of a mouse line, in window cells.
   Vector position;
   /// The calendar time of a time line, in seconds.
@@ -59,7 +65,8 @@ struct RecordedRun {
 /// (the random seed and the calendar-time values the game reads) into a text file, and
 /// plays such a file back. The game manager starts it from the record_input and
 /// replay_input settings; the input manager, the platform layer and the game manager
-/// feed it and read from it.
+/// feed it and read from it. It deals in plain numbers (RecordEntry), so it needs
+/// nothing of the input layer: the input manager turns entries into its events.
 class Recording {
 public:
   /// Whether the run is recorded, replayed or neither.
@@ -99,10 +106,10 @@ public:
 
   ///@{
   /// Writes an input event taken in `frame`; `paused` marks input taken while the
-  /// game waited for a key press. Nothing happens unless recording.
-  void recordKey(long long frame, bool paused, KeyboardAction action, int key);
-  void recordMouse(long long frame, bool paused, MouseAction action, MouseButton button,
-                   Vector position);
+  /// game waited for a key press. Actions and buttons are numbered as in RecordEntry.
+  /// Nothing happens unless recording.
+  void recordKey(long long frame, bool paused, int action, int key);
+  void recordMouse(long long frame, bool paused, int action, int button, Vector position);
   void recordClose(long long frame, bool paused);
   ///@}
   /// Writes that a wait for a key press ended in `frame` (recording only).

@@ -204,6 +204,13 @@ void InputManager::forgetTrackedInput() {
 
 namespace {
 
+// A recording stores actions, keys and buttons as these numbers.
+static_assert(KEY_PRESSED == 0 && KEY_RELEASED == 1 && KEY_DOWN == 2, "recorded key actions");
+static_assert(CLICKED == 0 && PRESSED == 1 && MOVED == 2, "recorded mouse actions");
+static_assert(LEFT == 0 && RIGHT == 1 && MIDDLE == 2, "recorded mouse buttons");
+static_assert(UNDEFINED_KEY == RECORDED_NO_KEY && UNDEFINED_MOUSE_BUTTON == RECORDED_NO_BUTTON,
+              "recorded absent key and button");
+
 long long currentFrame() {
   return GameManager::getInstance().getFrameNumber();
 }
@@ -380,7 +387,7 @@ bool InputManager::replayEntry(const RecordEntry &entry) {
   case RecordKind::MOUSE: {
     EventMouse mouse;
     mouse.setMouseAction(static_cast<MouseAction>(entry.action));
-    mouse.setMouseButton(entry.button);
+    mouse.setMouseButton(static_cast<MouseButton>(entry.button));
     mouse.setMousePosition(entry.position);
     track(mouse);
     onEvent(&mouse);
