@@ -282,15 +282,12 @@ void SpatialIndex::prefetch(const Object *p_o) const {
   const int hint = p_o->index_record;
   if (hint >= 0 && static_cast<std::size_t>(hint) < records.size())
     prefetchLine(&records[static_cast<std::size_t>(hint)]);
-  // The buckets of the object's box where it is and where its velocity takes it: all
-  // of them for the small objects that move most, the corners for larger ones.
-  const Span here = spanOf(getWorldBox(p_o));
-  const Span there = spanOf(getWorldBox(p_o, p_o->predictPosition()));
-  const int x0 = std::min(here.x0, there.x0);
-  const int y0 = std::min(here.y0, there.y0);
-  const int x1 = std::max(here.x1, there.x1);
-  const int y1 = std::max(here.y1, there.y1);
-  const int heads[] = {headOf(x0, y0), headOf(x1, y0), headOf(x0, y1), headOf(x1, y1)};
+  // The buckets where the object's velocity takes it, which its collision query reads
+  // and which nearly always hold it now: all of them for the small objects that move
+  // most, the corners for larger ones.
+  const Span span = spanOf(getWorldBox(p_o, p_o->predictPosition()));
+  const int heads[] = {headOf(span.x0, span.y0), headOf(span.x1, span.y0), headOf(span.x0, span.y1),
+                       headOf(span.x1, span.y1)};
   for (int head : heads) {
     const Node &node = nodes[static_cast<std::size_t>(head)];
     prefetchLine(&node.world_box);
@@ -298,24 +295,49 @@ void SpatialIndex::prefetch(const Object *p_o) const {
   }
 }
 
+namespace {
+
+// Whether two boxes come near each other: a quick test for what to fetch, looser than
+// boxIntersectsBox by a cell.
+bool nearEachOther(const Box &a, const Box &b) {
+  const float dx = a.getCorner().getX() - b.getCorner().getX();
+  const float dy = a.getCorner().getY() - b.getCorner().getY();
+  return dx < b.getHorizontal() + 1 && -dx < a.getHorizontal() + 1 && dy < b.getVertical() + 1 &&
+         -dy < a.getVertical() + 1;
+}
+
+} // namespace
+
+// Only the first node of the first bucket: enough for the usual few objects near a
+// mover, and bounded where many crowd together. The object's record has arrived by now:
+// the buckets it is filed in, which a move to another bucket leaves, are fetched too.
 void SpatialIndex::prefetchNeighbours(const Object *p_o) const {
   if (!p_o)
     return;
-  const Box box = getWorldBox(p_o, p_o->predictPosition());
-  const Span span = spanOf(box);
-  const int corners[] = {headOf(span.x0, span.y0), headOf(span.x1, span.y1)};
-  for (int head : corners) {
-    for (int n = head; n >= 0; n = nodes[static_cast<std::size_t>(n)].next) {
-      const Node &node = nodes[static_cast<std::size_t>(n)];
-      for (int i = 0; i < node.count; i++) {
-        if (node.p_object[i] == p_o || !boxIntersectsBox(node.world_box[i], box))
-          continue;
-        // An object's fields a collision reads span its first two cache lines.
-        const char *p_bytes = reinterpret_cast<const char *>(node.p_object[i]);
-        prefetchLine(p_bytes);
-        prefetchLine(p_bytes + 64);
+  const int hint = p_o->index_record;
+  if (hint >= 0 && static_cast<std::size_t>(hint) < records.size()) {
+    const Record &record = records[static_cast<std::size_t>(hint)];
+    if (record.p_object == p_o && bucketLists(record)) {
+      const Span &span = record.span;
+      const int heads[] = {headOf(span.x0, span.y0), headOf(span.x1, span.y0),
+                           headOf(span.x0, span.y1), headOf(span.x1, span.y1)};
+      for (int head : heads) {
+        const Node &node = nodes[static_cast<std::size_t>(head)];
+        prefetchLine(&node.world_box);
+        prefetchLine(&node.p_object);
       }
     }
+  }
+  const Box box = getWorldBox(p_o, p_o->predictPosition());
+  const Node &node = nodes[static_cast<std::size_t>(
+      headOf(column(box.getCorner().getX()), row(box.getCorner().getY())))];
+  for (int i = 0; i < node.count; i++) {
+    if (node.p_object[i] == p_o || !nearEachOther(node.world_box[i], box))
+      continue;
+    // An object's fields a collision reads span its first two cache lines.
+    const char *p_bytes = reinterpret_cast<const char *>(node.p_object[i]);
+    prefetchLine(p_bytes);
+    prefetchLine(p_bytes + 64);
   }
 }
 
