@@ -14,7 +14,8 @@
 //
 // Two further modes time the world alone:
 //   world_bench growth   the update of 1,000, 10,000 and 100,000 movers at one mover per
-//                        30 cells, and how much it grows from size to size (linear: 10x)
+//                        30 cells, and how much it grows from size to size (linear: 10x);
+//                        "growth N [frames]" times N movers alone (for a profiler)
 //   world_bench draw     drawing in the memory backend: 200 objects in view alone, and
 //                        the same 200 among 100,000 (the rest out of view)
 
@@ -363,7 +364,7 @@ int main(int argc, char *argv[]) {
   if (mode == "growth" || mode == "draw") {
     if (mode == "growth" && argc > 2) // one size alone, for a profiler
       std::printf("%d movers: %.3f ms a frame\n", std::atoi(argv[2]),
-                  growthFrame(std::atoi(argv[2]), 10));
+                  growthFrame(std::atoi(argv[2]), argc > 3 ? std::max(1, std::atoi(argv[3])) : 10));
     else if (mode == "growth")
       timeGrowth();
     else

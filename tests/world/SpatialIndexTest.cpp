@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -200,7 +203,7 @@ TEST(SpatialIndex, RandomWorldsAnswerAsTheScan) {
     random_world.expectSameAsScan("start");
     for (int i = 0; i < 400 && !testing::Test::HasFatalFailure(); i++)
       random_world.expectSameAsScan(random_world.change());
-    EXPECT_EQ(world().getSceneGraph().solidIndex().getCount(),
+    EXPECT_EQ(world().getSceneGraph().spatialIndex().getCount(zn::IndexList::SOLID),
               world().getSceneGraph().solidObjects().getCount());
   }
 }
@@ -369,5 +372,151 @@ TEST(SpatialIndex, FindsObjectsOutsideTheAreaAndAfterItChanges) {
     world().setBoundary(Box(Vector(-20, -20), 1000, 600));
     EXPECT_EQ(toVector(world().getCollisions(p_mover, beside)), std::vector<Object *>{p_wall});
     EXPECT_TRUE(world().getCollisions(p_mover, Vector(40, 12)).isEmpty());
+  }
+}
+
+namespace {
+
+// What a spatial index must answer, kept the plain way: each list's entries in order,
+// and per object whether its first entry in the list was filed everywhere.
+class IndexModel {
+public:
+  void insert(Object *p_o, zn::IndexList list, bool everywhere) {
+    std::vector<Object *> &held = entries[number(list)];
+    if (std::find(held.begin(), held.end(), p_o) == held.end())
+      filed_everywhere[number(list)][p_o] = everywhere;
+    held.push_back(p_o);
+  }
+  bool remove(const Object *p_o, zn::IndexList list) {
+    std::vector<Object *> &held = entries[number(list)];
+    const auto first = std::find(held.begin(), held.end(), p_o);
+    if (first == held.end())
+      return false;
+    held.erase(first);
+    if (std::find(held.begin(), held.end(), p_o) == held.end())
+      filed_everywhere[number(list)].erase(p_o);
+    return true;
+  }
+  void clear() {
+    for (int l = 0; l < 2; l++) {
+      entries[l].clear();
+      filed_everywhere[l].clear();
+    }
+  }
+  std::vector<Object *> query(const Box &box, const Object *p_exclude, zn::IndexList list) const {
+    std::vector<Object *> found;
+    for (Object *p_o : entries[number(list)])
+      if (p_o != p_exclude && (filed_everywhere[number(list)].at(p_o) ||
+                               zn::boxIntersectsBox(zn::getWorldBox(p_o), box)))
+        found.push_back(p_o);
+    return found;
+  }
+  int count(zn::IndexList list) const { return static_cast<int>(entries[number(list)].size()); }
+
+private:
+  static int number(zn::IndexList list) { return static_cast<int>(list); }
+  std::vector<Object *> entries[2];
+  std::map<const Object *, bool> filed_everywhere[2];
+};
+
+} // namespace
+
+// Two indexes take the same random insertions, removals, moves, box changes and areas as
+// the model, on both lists (an object in both, in one, repeated, filed everywhere in
+// one and by its box in the other). Each object notes its record in the index that took
+// it last, so the first index must find the records the other way: both answer as the
+// model after every change.
+TEST(SpatialIndex, BothListsOfTwoIndexesAnswerAsTheModel) {
+  const zn::IndexList lists[] = {zn::IndexList::SOLID, zn::IndexList::VISIBLE};
+  for (unsigned seed : SEEDS) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    WorldEnv env;
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    auto place = [&pick]() {
+      if (pick(30) == 0)
+        return Vector(-1.0e6f, static_cast<float>(pick(50)));
+      return Vector(static_cast<float>(pick(360)) / 4 - 10, static_cast<float>(pick(200)) / 4 - 10);
+    };
+    std::vector<std::unique_ptr<Object>> objects;
+    for (int i = 0; i < 24; i++) {
+      objects.emplace_back(new Object);
+      world().getSceneGraph().removeObject(objects.back().get());
+      objects.back()->setPosition(place());
+    }
+    zn::SpatialIndex indexes[2];
+    // The second index hands out its records in another order, so that a record noted
+    // in an object by one index is another object's record in the other.
+    for (const auto &p_o : objects)
+      indexes[1].insert(p_o.get());
+    for (const auto &p_o : objects)
+      indexes[1].remove(p_o.get());
+    IndexModel model;
+    for (int step = 0; step < 600 && !testing::Test::HasFatalFailure(); step++) {
+      Object *p_o = objects[static_cast<std::size_t>(pick(static_cast<int>(objects.size())))].get();
+      const zn::IndexList list = lists[pick(2)];
+      std::string what;
+      switch (pick(8)) {
+      case 0:
+      case 1:
+      case 2: {
+        const bool everywhere = pick(5) == 0;
+        for (zn::SpatialIndex &index : indexes)
+          index.insert(p_o, list, everywhere);
+        model.insert(p_o, list, everywhere);
+        what = "insert";
+        break;
+      }
+      case 3:
+      case 4: {
+        const bool held = model.remove(p_o, list);
+        for (zn::SpatialIndex &index : indexes)
+          ASSERT_EQ(index.remove(p_o, list), held) << "remove at step " << step;
+        what = "remove";
+        break;
+      }
+      case 5:
+        p_o->setPosition(place());
+        for (zn::SpatialIndex &index : indexes)
+          index.update(p_o);
+        what = "move";
+        break;
+      case 6:
+        env.setBoxSize(p_o, 1 + pick(9), 1 + pick(5));
+        for (zn::SpatialIndex &index : indexes)
+          index.update(p_o);
+        what = "box";
+        break;
+      default:
+        if (pick(20) == 0) {
+          for (zn::SpatialIndex &index : indexes)
+            index.clear();
+          model.clear();
+          what = "clear";
+        } else {
+          const Box area(
+              Vector(static_cast<float>(pick(40) - 20), static_cast<float>(pick(40) - 20)),
+              static_cast<float>(pick(3000)), static_cast<float>(pick(1000)));
+          for (zn::SpatialIndex &index : indexes)
+            index.setArea(area);
+          what = "setArea";
+        }
+      }
+      for (zn::IndexList asked : lists) {
+        const Box boxes[] = {zn::getWorldBox(p_o), Box(place(), static_cast<float>(pick(30)),
+                                                       static_cast<float>(pick(12)))};
+        for (const Box &box : boxes) {
+          const std::vector<Object *> expected = model.query(box, p_o, asked);
+          for (int i = 0; i < 2; i++) {
+            zn::ObjectList found;
+            indexes[i].query(box, p_o, found, asked);
+            ASSERT_EQ(toVector(found), expected)
+                << "index " << i << ", list " << static_cast<int>(asked) << ", after " << what
+                << " at step " << step;
+            ASSERT_EQ(indexes[i].getCount(asked), model.count(asked));
+          }
+        }
+      }
+    }
   }
 }

@@ -286,6 +286,11 @@ private:
   Path path;
   bool follow_path;
   bool avoid_collisions;
+
+  friend class SpatialIndex;
+  /// Where the spatial index that last took the object in keeps its record: a hint the
+  /// index checks, so moving the object finds its record without a search. -1 for none.
+  int index_record = -1;
 };
 
 } // namespace zn

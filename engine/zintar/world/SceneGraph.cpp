@@ -113,22 +113,32 @@ const ObjectList &SceneGraph::solidObjects() const {
   return solid_objects;
 }
 
-const SpatialIndex &SceneGraph::solidIndex() const {
-  return solid_index;
+const SpatialIndex &SceneGraph::spatialIndex() const {
+  return index;
+}
+
+void SceneGraph::findSolid(const Box &box, const Object *p_exclude, ObjectList &out) const {
+  index.query(box, p_exclude, out, IndexList::SOLID);
 }
 
 void SceneGraph::updateBox(const Object *p_o) {
-  solid_index.update(p_o);
-  visible_index.update(p_o);
+  index.update(p_o);
+}
+
+void SceneGraph::prefetchForMove(const Object *p_o) const {
+  index.prefetch(p_o);
+}
+
+void SceneGraph::prefetchNeighbours(const Object *p_o) const {
+  index.prefetchNeighbours(p_o);
 }
 
 void SceneGraph::setSolidArea(Box area) {
-  solid_index.setArea(area);
-  visible_index.setArea(area);
+  index.setArea(area);
 }
 
 void SceneGraph::findVisible(const Box &box, ObjectList &out) const {
-  visible_index.query(box, nullptr, out);
+  index.query(box, nullptr, out, IndexList::VISIBLE);
 }
 
 // The visible lists and their index change together, so the index answers in the order of
@@ -136,14 +146,14 @@ void SceneGraph::findVisible(const Box &box, ObjectList &out) const {
 int SceneGraph::insertVisible(Object *p_o, int altitude) {
   if (visible_objects[altitude].insert(p_o) == -1)
     return -1;
-  visible_index.insert(p_o, dynamic_cast<const ViewObject *>(p_o) != nullptr);
+  index.insert(p_o, IndexList::VISIBLE, dynamic_cast<const ViewObject *>(p_o) != nullptr);
   return 0;
 }
 
 int SceneGraph::removeVisible(Object *p_o, int altitude) {
   if (visible_objects[altitude].remove(p_o) == -1)
     return -1;
-  visible_index.remove(p_o);
+  index.remove(p_o, IndexList::VISIBLE);
   return 0;
 }
 
@@ -152,14 +162,14 @@ int SceneGraph::removeVisible(Object *p_o, int altitude) {
 int SceneGraph::addSolid(Object *p_o) {
   if (solid_objects.insert(p_o) == -1)
     return -1;
-  solid_index.insert(p_o);
+  index.insert(p_o, IndexList::SOLID);
   return 0;
 }
 
 int SceneGraph::removeSolid(Object *p_o) {
   if (solid_objects.remove(p_o) == -1)
     return -1;
-  solid_index.remove(p_o);
+  index.remove(p_o, IndexList::SOLID);
   return 0;
 }
 

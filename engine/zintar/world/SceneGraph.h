@@ -46,11 +46,22 @@ public:
   ObjectList inactiveObjects() const;
   /// Every active solid object, in the order they became so.
   const ObjectList &solidObjects() const;
-  /// The solid objects filed by their world boxes; answers in the order of solidObjects().
-  const SpatialIndex &solidIndex() const;
-  /// Files a solid object again after its position or box changed (nothing for others).
+  /// The solid and the visible objects filed by their world boxes: its SOLID list answers
+  /// in the order of solidObjects(), its VISIBLE list in the order of the visible lists.
+  const SpatialIndex &spatialIndex() const;
+  /// Appends to out the solid objects other than p_exclude whose world boxes overlap the
+  /// box, in the order of solidObjects().
+  void findSolid(const Box &box, const Object *p_exclude, ObjectList &out) const;
+  /// Files a solid or visible object again after its position or box changed (nothing
+  /// for others).
   void updateBox(const Object *p_o);
-  /// Spreads the indexes of solid and of visible objects over the world's boundary.
+  /// Asks the processor to fetch what moving the object will read from the index; for a
+  /// walk that moves many objects, a few objects ahead of the one it moves.
+  void prefetchForMove(const Object *p_o) const;
+  /// The second step of prefetchForMove, a few objects later: asks for the objects near
+  /// the object, which its collisions would read.
+  void prefetchNeighbours(const Object *p_o) const;
+  /// Spreads the index of solid and visible objects over the world's boundary.
   void setSolidArea(Box area);
   /// Appends to out the visible objects of every altitude whose world boxes overlap the
   /// box, and every visible head-up display object (ViewObject), each altitude's in the
@@ -88,10 +99,10 @@ private:
 
   ObjectList objects;
   ObjectList solid_objects;
-  SpatialIndex solid_index;
   ObjectList visible_objects[MAX_ALTITUDE + 1];
-  /// Every visible object filed by its world box, so drawing looks only at what is in view.
-  SpatialIndex visible_index;
+  /// Every solid and every visible object filed by its world box, so collisions and
+  /// drawing look only at what is near; an object both solid and visible is filed once.
+  SpatialIndex index;
   ObjectList inactive_objects;
   std::map<std::string, ObjectList> type_map;
 };

@@ -18,6 +18,10 @@ namespace {
 // down; a chain longer than this is a fault of the game and is reported.
 constexpr int MAX_SHUTDOWN_ROUNDS = 64;
 
+// How far ahead of the object it moves the update has the index's memory fetched: far
+// enough for a fetch from main memory to arrive, near enough that it is still cached.
+constexpr int PREFETCH_AHEAD = 16;
+
 // The first HARD object of the list, or null.
 Object *firstHard(const ObjectList &list) {
   ObjectListIterator li(&list);
@@ -235,7 +239,7 @@ ObjectList WorldManager::getCollisions(const Object *p_o, Vector where) const {
 void WorldManager::findCollisions(const Object *p_o, Vector where, ObjectList &out) const {
   out.clear();
   if (p_o)
-    scene_graph.solidIndex().query(getWorldBox(p_o, where), p_o, out);
+    scene_graph.findSolid(getWorldBox(p_o, where), p_o, out);
 }
 
 int WorldManager::moveObject(Object *p_o, Vector where) {
@@ -341,8 +345,29 @@ void WorldManager::setViewPosition(Vector view_pos) {
 
 void WorldManager::update() {
   WalkBuffers::Lease active(walk_buffers, scene_graph.activeObjectList());
+  // A second walk runs a few objects ahead and has the index's memory for each fetched,
+  // so a large world's buckets are in the cache by the time their object moves.
+  // A third, half as far ahead, has the objects near each fetched, once its buckets
+  // have arrived.
+  ObjectListIterator ahead(&active.list());
+  ObjectListIterator half_ahead(&active.list());
+  ahead.first();
+  half_ahead.first();
+  for (int i = 0; i < PREFETCH_AHEAD && !ahead.isDone(); i++) {
+    if (i < PREFETCH_AHEAD / 2)
+      half_ahead.next();
+    ahead.next();
+  }
   ObjectListIterator li(&active.list());
   for (li.first(); !li.isDone(); li.next()) {
+    if (!ahead.isDone()) {
+      scene_graph.prefetchForMove(ahead.currentObject());
+      ahead.next();
+    }
+    if (!half_ahead.isDone()) {
+      scene_graph.prefetchNeighbours(half_ahead.currentObject());
+      half_ahead.next();
+    }
     Object *p_o = li.currentObject();
     const Vector predicted = p_o->predictPosition();
     if (predicted != p_o->getPosition())
