@@ -50,6 +50,7 @@
 #include <zintar/resources/ResourceManager.h>
 #include <zintar/resources/Sound.h>
 #include <zintar/resources/Sprite.h>
+#include <zintar/resources/SpriteWriter.h>
 
 #include <zintar/network/EventNetwork.h>
 #include <zintar/network/NetworkManager.h>
