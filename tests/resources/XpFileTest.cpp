@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 #include "support/TestPaths.h"
@@ -254,6 +255,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, XpFileErrors, ::testing::ValuesIn(badCases()),
                            return std::string(info.param.name);
                          });
 
+TEST_F(XpFile, OversizedFilesAreRefusedBeforeTheyAreRead) {
+  const std::string file = path("big.xp");
+  {
+    std::ofstream out(file, std::ios::binary);
+    const std::string chunk(1 << 20, '\0');
+    for (long long written = 0; written <= MAX_XP_FILE_BYTES; written += 1 << 20)
+      out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+  }
+  EXPECT_EQ(-1, ResourceManager::getInstance().loadSprite(file, "big"));
+  EXPECT_TRUE(logged("readXpSprite(): Error! File '" + file + "' is larger than 33554432 bytes."));
+  EXPECT_EQ(-1, ResourceManager::getInstance().loadSprite(path("missing.xp"), "missing"));
+  EXPECT_TRUE(logged("readXpSprite(): Error! Cannot open file '" + path("missing.xp") + "'."));
+}
+
 TEST_F(XpFile, NameEndingIsMatchedInAnyCase) {
   const std::string file = path("UPPER.XP");
   writeGzip(file, threeByTwo().bytes);
@@ -316,4 +331,27 @@ TEST_F(XpFile, WriterRefusesSpritesItCannotWrite) {
   ASSERT_EQ(0, fine.addFrame(Frame(1, 1, "x")));
   EXPECT_EQ(-1, writeXpFile(dir + "/no/such/folder/x.xp", fine));
   EXPECT_TRUE(logged("writeXpFile(): Error! Cannot write '" + dir + "/no/such/folder/x.xp'."));
+}
+
+// The installed converters, run as programs on a 3 x 2 image made here.
+TEST_F(XpFile, ConverterToolsRoundTripAnImage) {
+  const std::string xp2sprite = zn_test::binaryDir() + "/zintar-xp2sprite";
+  const std::string sprite2xp = zn_test::binaryDir() + "/zintar-sprite2xp";
+  if (!std::ifstream(xp2sprite).good() || !std::ifstream(sprite2xp).good())
+    GTEST_SKIP() << "the tools are not built (ZN_BUILD_TOOLS=OFF)";
+  const std::string image = path("picture.xp");
+  writeGzip(image, threeByTwo().bytes);
+  const std::string text = path("picture.txt");
+  ASSERT_EQ(0, std::system((xp2sprite + " " + image + " " + text).c_str()));
+  const std::string written = readFile(text);
+  EXPECT_NE(std::string::npos, written.find("<BODY>\nabc\ndef\n")) << written;
+  const std::string back = path("back.xp");
+  ASSERT_EQ(0, std::system((sprite2xp + " " + text + " " + back).c_str()));
+  EXPECT_EQ(threeByTwo().bytes, gunzip(back));
+  // Wrong usage and a broken input fail with their own status.
+  EXPECT_EQ(2, WEXITSTATUS(std::system((xp2sprite + " 2>/dev/null").c_str())));
+  EXPECT_EQ(1, WEXITSTATUS(std::system(
+                   (xp2sprite + " " + text + " " + path("x.txt") + " 2>/dev/null").c_str())));
+  EXPECT_EQ(1, WEXITSTATUS(std::system(
+                   (sprite2xp + " " + image + " " + path("x.xp") + " 2>/dev/null").c_str())));
 }
