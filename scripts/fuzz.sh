@@ -22,6 +22,7 @@ harnesses=(
   "config  10000  4096   no"
   "match   30000  4096   no"
   "sprite  8000   8192   no"
+  "xp      8000   8192   no"
   "object  2000   2048   yes"
   "network 20000  70000  no"
   "recording 20000 4096  no"

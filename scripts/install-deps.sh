@@ -14,6 +14,7 @@ engine_packages=(
   fonts-dejavu-core
   libfontconfig-dev
   libx11-dev
+  zlib1g-dev
 )
 play_packages=(
   x11-utils

@@ -50,6 +50,8 @@
 #include <zintar/resources/ResourceManager.h>
 #include <zintar/resources/Sound.h>
 #include <zintar/resources/Sprite.h>
+#include <zintar/resources/SpriteWriter.h>
+#include <zintar/resources/XpFile.h>
 
 #include <zintar/network/EventNetwork.h>
 #include <zintar/network/NetworkManager.h>

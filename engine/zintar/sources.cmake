@@ -76,6 +76,8 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/resources/Sound.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources/Sprite.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources/SpriteReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resources/SpriteWriter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resources/XpFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/world/ObjectList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/world/ObjectListIterator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/world/SceneGraph.cpp

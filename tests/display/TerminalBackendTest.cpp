@@ -10,6 +10,7 @@
 #include <zintar/display/DisplayManager.h>
 #include <zintar/display/InputManager.h>
 #include <zintar/display/Shape.h>
+#include <zintar/resources/Frame.h>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,30 @@ TEST_F(TerminalBackend, FramesGoToTheOutputAndShapesShowAsBlocks) {
   const std::string given_back = "\x1b[?25h\x1b[?1049l";
   EXPECT_EQ(bytes.size() - given_back.size(), bytes.rfind(given_back))
       << "the terminal given back last";
+}
+
+TEST_F(TerminalBackend, FrameCellColoursReachTheTerminal) {
+  setenv("COLORTERM", "truecolor", 1);
+  const int started = zn_test::startDisplay(SMALL_TERMINAL_GRID);
+  zn::Frame frame(2, 1, "ab");
+  zn::CellPaint gold_on_red;
+  gold_on_red.has_fg = gold_on_red.has_bg = true;
+  gold_on_red.fg = zn::CellColor{255, 215, 0};
+  gold_on_red.bg = zn::CellColor{200, 0, 0};
+  const int coloured = frame.setColors({gold_on_red, zn::CellPaint()});
+  const int drawn = frame.draw(zn::Vector(3.5f, 1), zn::GREEN, 0);
+  const int swapped = zn::DisplayManager::getInstance().swapBuffers();
+  finish();
+
+  ASSERT_EQ(0, started);
+  EXPECT_EQ(0, coloured);
+  EXPECT_EQ(0, drawn);
+  EXPECT_EQ(0, swapped);
+  const std::string bytes = written();
+  EXPECT_NE(std::string::npos, bytes.find("\x1b[38;2;255;215;0;48;2;200;0;0ma"))
+      << "gold 'a' on red";
+  EXPECT_NE(std::string::npos, bytes.find("38;2;0;255;0;48;2;0;0;0mb"))
+      << "'b' has no colours of its own: the frame's green on the background";
 }
 
 TEST_F(TerminalBackend, StandardErrorGoesToTheLogWhileTheTerminalIsHeld) {

@@ -19,9 +19,28 @@ void DisplayFrame::clear() {
 }
 
 void DisplayFrame::drawCh(Vector view_pos, char ch, CellColor color) {
+  GlyphDraw glyph;
+  glyph.position = view_pos;
+  glyph.ch = ch;
+  glyph.color = color;
+  drawGlyph(glyph);
+}
+
+void DisplayFrame::drawCh(Vector view_pos, char ch, CellColor color, CellColor cell_background) {
+  GlyphDraw glyph;
+  glyph.position = view_pos;
+  glyph.ch = ch;
+  glyph.color = color;
+  glyph.has_background = true;
+  glyph.background = cell_background;
+  drawGlyph(glyph);
+}
+
+void DisplayFrame::drawGlyph(const GlyphDraw &glyph) {
   FrameItem item;
-  item.glyph = GlyphDraw{view_pos, ch, color};
+  item.glyph = glyph;
   items.push_back(item);
+  const Vector view_pos = glyph.position;
   // The cell whose centre is nearest; NaN fails both comparisons and is clipped too.
   const float column = std::floor(view_pos.getX() + 0.5f);
   const float row = std::floor(view_pos.getY() + 0.5f);
@@ -30,8 +49,10 @@ void DisplayFrame::drawCh(Vector view_pos, char ch, CellColor color) {
     return;
   Cell &cell = cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
                      static_cast<std::size_t>(column)];
-  cell.ch = ch;
-  cell.color = color;
+  cell.ch = glyph.ch;
+  cell.color = glyph.color;
+  if (glyph.has_background)
+    cell.background = glyph.background;
 }
 
 void DisplayFrame::drawShape(const ShapeDraw &shape) {

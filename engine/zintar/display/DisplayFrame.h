@@ -16,6 +16,9 @@ struct GlyphDraw {
   Vector position;
   char ch = ' ';   ///< the byte drawn
   CellColor color; ///< its colour
+  /// Whether the character paints its cell's background (in `background`).
+  bool has_background = false;
+  CellColor background; ///< the cell's background, when has_background
 };
 
 /// A filled regular polygon drawn into a frame (a Shape's figure), in the grid's pixels.
@@ -62,6 +65,8 @@ public:
   /// nearest (nothing when that is outside the grid or the position is not a number)
   /// and, wherever it is, into the items.
   void drawCh(Vector view_pos, char ch, CellColor color);
+  /// As drawCh, and the cell's background becomes `cell_background`.
+  void drawCh(Vector view_pos, char ch, CellColor color, CellColor cell_background);
   /// Adds a shape to the items; the cells do not change.
   void drawShape(const ShapeDraw &shape);
 
@@ -98,6 +103,8 @@ private:
   Charset charset = Charset::LATIN1;
   std::vector<Cell> cells;
   std::vector<FrameItem> items;
+
+  void drawGlyph(const GlyphDraw &glyph);
 };
 
 /// 64-bit FNV-1a, the engine's fingerprint of frames and pixels.

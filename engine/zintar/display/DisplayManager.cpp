@@ -153,6 +153,17 @@ int DisplayManager::drawCh(Vector world_pos, char ch, unsigned char r, unsigned 
   return 0;
 }
 
+int DisplayManager::drawCh(Vector world_pos, char ch, CellColor color, CellColor background) {
+  if (!isStarted()) {
+    logNotStarted();
+    return -1;
+  }
+  if (!drawing)
+    return -1;
+  drawing_frame.drawCh(worldToView(world_pos), ch, color, background);
+  return 0;
+}
+
 int DisplayManager::drawString(Vector world_pos, std::string str, Justification just, Color color) {
   if (!isStarted()) {
     logNotStarted();

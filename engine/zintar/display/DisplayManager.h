@@ -52,6 +52,9 @@ public:
   int drawCh(Vector world_pos, char ch, Color color);
   /// Draws a character at a world position in any RGB colour; 0 or -1.
   int drawCh(Vector world_pos, char ch, unsigned char r, unsigned char g, unsigned char b);
+  /// As drawCh in a colour given as red, green and blue, and paints the cell's
+  /// background in `background` (which stays until the frame is cleared).
+  int drawCh(Vector world_pos, char ch, CellColor color, CellColor background);
   /// Draws a string on one row, justified about the position; 0 or -1.
   int drawString(Vector world_pos, std::string str, Justification just, Color color);
 

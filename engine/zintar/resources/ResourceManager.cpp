@@ -1,5 +1,6 @@
 #include <zintar/resources/ResourceManager.h>
 
+#include <cctype>
 #include <fstream>
 #include <memory>
 #include <utility>
@@ -7,6 +8,7 @@
 #include <zintar/core/LogManager.h>
 #include <zintar/resources/AudioDevice.h>
 #include <zintar/resources/SpriteReader.h>
+#include <zintar/resources/XpFile.h>
 
 namespace zn {
 
@@ -28,6 +30,15 @@ void logSpriteFrames(const Sprite &sprite) {
     for (int j = 0; j < sprite.getHeight(); j++)
       log.writeLog(15, "\t%s", text.substr(j * width, width).c_str());
   }
+}
+
+bool isXpFileName(const std::string &filename) {
+  if (filename.size() < 3)
+    return false;
+  std::string ending = filename.substr(filename.size() - 3);
+  for (char &c : ending)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ending == ".xp";
 }
 
 } // namespace
@@ -101,6 +112,8 @@ int ResourceManager::loadSprite(std::string filename, std::string label) {
     return -1;
   }
   log.writeLog("ResourceManager::loadSprite(): Loading sprite '%s'.", filename.c_str());
+  if (isXpFileName(filename))
+    return addLoadedSprite(readXpFile(filename), label);
   std::ifstream file(filename, std::ios::in | std::ios::binary);
   if (!file.is_open()) {
     log.writeLog("ResourceManager::loadSprite(): Error! Cannot open file '%s'.", filename.c_str());
@@ -109,7 +122,11 @@ int ResourceManager::loadSprite(std::string filename, std::string label) {
   }
   log.writeLog(1, "ResourceManager::loadSprite(): Opened file '%s'.", filename.c_str());
 
-  std::unique_ptr<Sprite> p_new = SpriteReader(file).readSprite();
+  return addLoadedSprite(SpriteReader(file).readSprite(), label);
+}
+
+int ResourceManager::addLoadedSprite(std::unique_ptr<Sprite> p_new, const std::string &label) {
+  LogManager &log = LogManager::getInstance();
   if (p_new == nullptr) {
     log.writeLog("ResourceManager::loadSprite(): Sprite '%s' not loaded.", label.c_str());
     return -1;

@@ -33,7 +33,8 @@ public:
   int startUp() override;
   void shutDown() override;
 
-  /// Reads a sprite file and stores the sprite under the label; 0 or -1.
+  /// Reads a sprite file and stores the sprite under the label; 0 or -1. A name ending
+  /// in ".xp" (any case) is read as a REXPaint image, any other as a text sprite.
   int loadSprite(std::string filename, std::string label);
   /// The first sprite loaded under the label, or null.
   Sprite *getSprite(std::string label) const;
@@ -74,6 +75,8 @@ private:
   void releaseAudio();
   /// Frees every loaded sprite.
   void releaseSprites();
+  /// Stores a sprite just read under the label; -1 after the log line when it is null.
+  int addLoadedSprite(std::unique_ptr<Sprite> p_new, const std::string &label);
   ResourceManager();
 
   std::unique_ptr<Sprite> p_sprite[MAX_SPRITES];

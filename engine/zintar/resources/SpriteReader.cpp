@@ -59,13 +59,14 @@ bool sizeInRange(const char *key, int value, int most) {
   return false;
 }
 
-// Refuses header sizes before the BODY is read, so that nothing is held for them.
-bool sizesAllowed(int frames, int width, int height) {
+// Refuses header sizes before the BODY is read, so that nothing is held for them. With
+// colours each cell counts three times (its character and two colour keys).
+bool sizesAllowed(int frames, int width, int height, int layers) {
   if (!sizeInRange("frames", frames, MAX_SPRITE_FRAMES) ||
       !sizeInRange("width", width, MAX_SPRITE_WIDTH) ||
       !sizeInRange("height", height, MAX_SPRITE_HEIGHT))
     return false;
-  const long long characters = static_cast<long long>(frames) * width * height;
+  const long long characters = static_cast<long long>(frames) * width * height * layers;
   if (characters <= MAX_SPRITE_CHARACTERS)
     return true;
   LogManager::getInstance().writeLog(
@@ -73,6 +74,37 @@ bool sizesAllowed(int frames, int width, int height) {
       "height), above the limit of %lld.",
       characters, MAX_SPRITE_CHARACTERS);
   return false;
+}
+
+// The value of one hexadecimal digit; -1 for anything else.
+int hexValue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+// Reads "RRGGBB" into color; false unless it is exactly six hexadecimal digits.
+bool readHexColor(const std::string &text, CellColor &color) {
+  if (text.size() != 6)
+    return false;
+  unsigned char bytes[3];
+  for (int i = 0; i < 3; i++) {
+    const int high = hexValue(text[2 * i]);
+    const int low = hexValue(text[2 * i + 1]);
+    if (high < 0 || low < 0)
+      return false;
+    bytes[i] = static_cast<unsigned char>(high * 16 + low);
+  }
+  color = CellColor{bytes[0], bytes[1], bytes[2]};
+  return true;
+}
+
+bool isPaletteKey(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 } // namespace
@@ -172,9 +204,10 @@ bool SpriteReader::readBody(const Header &header, BodyLines &body) {
   if (!readOpenTag("BODY"))
     return false;
   const long long frames = header.frames;
-  const long long most_lines = frames * (header.height + 1) + MAX_SPRITE_SECTION_LINES;
+  const long long layers = header.layers();
+  const long long most_lines = frames * (header.height * layers + 1) + MAX_SPRITE_SECTION_LINES;
   // The rows and "end" lines of a valid body, and room for the surplus lines.
-  const long long most_characters = frames * header.width * header.height + frames * 3 +
+  const long long most_characters = frames * header.width * header.height * layers + frames * 3 +
                                     (MAX_SPRITE_SECTION_LINES + 1LL) * MAX_SPRITE_LINE_LENGTH;
   for (;;) {
     const std::string line = getLine();
@@ -272,6 +305,8 @@ bool SpriteReader::readHeader(Header &header) {
     log.writeLog(5, "ResourceManager::loadSprite(): Warning! No '%s' in header.", "slowdown");
     header.slowdown = 0;
   }
+  if (!readPalette(lines, header))
+    return false;
 
   if (!lines.empty()) {
     log.writeLog(1, "ResourceManager::loadSprite(): Warning! Unused HEADER lines:");
@@ -290,10 +325,51 @@ bool SpriteReader::readHeader(Header &header) {
     log.writeLog(5, "\tTransparency: (none)");
   log.writeLog(5, "\t       Color: %s", header.color_name.c_str());
 
-  if (!sizesAllowed(header.frames, header.width, header.height)) {
+  if (!sizesAllowed(header.frames, header.width, header.height, header.layers())) {
     log.writeLog("ResourceManager::loadSprite(): Error! Unable to create Sprite.");
     return false;
   }
+  return true;
+}
+
+// Reads the optional palette line, "palette K:RRGGBB K:RRGGBB ...": each key a letter or
+// digit, named once. False after a message when the line is malformed.
+bool SpriteReader::readPalette(LineList &lines, Header &header) {
+  LogManager &log = LogManager::getInstance();
+  const std::string value = matchLineStr(
+      lines, "palette", "matchLineStr", [](const std::string &v) { return !v.empty(); },
+      &header.has_palette);
+  if (!header.has_palette)
+    return true;
+  std::size_t start = 0;
+  while (start < value.size()) {
+    if (value[start] == ' ') {
+      start++;
+      continue;
+    }
+    std::size_t end = value.find(' ', start);
+    if (end == std::string::npos)
+      end = value.size();
+    const std::string entry = value.substr(start, end - start);
+    start = end;
+    CellColor color;
+    if (entry.size() < 2 || !isPaletteKey(entry[0]) || entry[1] != ':' ||
+        !readHexColor(entry.substr(2), color)) {
+      log.writeLog("ResourceManager::loadSprite(): Error! Palette entry '%s' is not "
+                   "K:RRGGBB (K a letter or digit, RRGGBB hexadecimal).",
+                   entry.c_str());
+      return false;
+    }
+    const unsigned char key = static_cast<unsigned char>(entry[0]);
+    if (header.palette.defined[key]) {
+      log.writeLog("ResourceManager::loadSprite(): Error! Palette key '%c' named twice.", entry[0]);
+      return false;
+    }
+    header.palette.defined[key] = true;
+    header.palette.colors[key] = color;
+    header.palette.size++;
+  }
+  log.writeLog(5, "	     Palette: %d colours", header.palette.size);
   return true;
 }
 
@@ -302,22 +378,71 @@ Frame SpriteReader::noMoreData() {
   return Frame();
 }
 
-// Takes one frame (height rows and an "end" line) from the body.
-Frame SpriteReader::readFrame(BodyLines &body, int width, int height) {
+// Takes height rows of exactly width characters from the body and appends them to joined;
+// false after a message.
+bool SpriteReader::readRows(BodyLines &body, int width, int height, std::string &joined) {
   LogManager &log = LogManager::getInstance();
-  std::string joined;
   for (int row = 0; row < height; row++) {
-    if (body.exhausted())
-      return noMoreData();
+    if (body.exhausted()) {
+      noMoreData();
+      return false;
+    }
     const std::string line = body.take();
     line_count++;
     if (static_cast<long long>(line.size()) != width) {
       log.writeLog("\tError! Line %d: Line length is %d (frame width is %d).", line_count,
                    static_cast<int>(line.size()), width);
       log.writeLog("\tLine %d: '%s'", line_count, line.c_str());
-      return Frame();
+      return false;
     }
     joined += line;
+  }
+  return true;
+}
+
+// Takes a frame's foreground (or background) key rows and sets those colours; '.' leaves
+// a cell without one. False after a message on a short row or an unknown key.
+bool SpriteReader::readColorRows(BodyLines &body, const Header &header, bool background,
+                                 std::vector<CellPaint> &colors) {
+  const int first_line = line_count + 1;
+  std::string keys;
+  if (!readRows(body, header.width, header.height, keys))
+    return false;
+  for (std::size_t i = 0; i < keys.size(); i++) {
+    const unsigned char key = static_cast<unsigned char>(keys[i]);
+    if (key == '.')
+      continue;
+    if (!header.palette.defined[key]) {
+      const int width = header.width;
+      LogManager::getInstance().writeLog(
+          "\tError! Line %d: Key '%c' in column %d is not in the palette.",
+          first_line + static_cast<int>(i) / width, keys[i], static_cast<int>(i) % width + 1);
+      return false;
+    }
+    CellPaint &paint = colors[i];
+    if (background) {
+      paint.bg = header.palette.colors[key];
+      paint.has_bg = true;
+    } else {
+      paint.fg = header.palette.colors[key];
+      paint.has_fg = true;
+    }
+  }
+  return true;
+}
+
+// Takes one frame (height rows, with a palette as many foreground and background key
+// rows, and an "end" line) from the body.
+Frame SpriteReader::readFrame(BodyLines &body, const Header &header) {
+  LogManager &log = LogManager::getInstance();
+  std::string joined;
+  if (!readRows(body, header.width, header.height, joined))
+    return Frame();
+  std::vector<CellPaint> colors;
+  if (header.has_palette) {
+    colors.resize(joined.size());
+    if (!readColorRows(body, header, false, colors) || !readColorRows(body, header, true, colors))
+      return Frame();
   }
   if (body.exhausted())
     return noMoreData();
@@ -328,7 +453,9 @@ Frame SpriteReader::readFrame(BodyLines &body, int width, int height) {
     log.writeLog("\tLine %d: '%s'", line_count, end.c_str());
     return Frame();
   }
-  return Frame(width, height, std::move(joined));
+  Frame frame(header.width, header.height, std::move(joined));
+  frame.setColors(std::move(colors));
+  return frame;
 }
 
 // Adds the header's number of frames from the body to the sprite, then refuses any
@@ -338,7 +465,7 @@ bool SpriteReader::readFrames(const Header &header, BodyLines &body, Sprite &spr
   // Back by one so that a body line's count is its line number in the file.
   line_count--;
   for (int n = 0; n < header.frames; n++) {
-    Frame frame = readFrame(body, header.width, header.height);
+    Frame frame = readFrame(body, header);
     if (frame.getString().empty()) {
       log.writeLog("ResourceManager::loadSprite(): Error! No frame data to add.");
       return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <istream>
 #include <list>
@@ -26,6 +27,9 @@ const std::size_t MAX_SPRITE_LINE_LENGTH = 65536;
 /// Most lines a HEADER or FOOTER section may hold, and most BODY lines beyond those the
 /// header's sizes allow that are read (to be reported) before the reader stops.
 const int MAX_SPRITE_SECTION_LINES = 64;
+
+/// Most colours a sprite's palette may name (one per letter and digit).
+const int MAX_SPRITE_PALETTE = 62;
 
 /// Reads one sprite file from a stream, line by line, and stops as soon as the file
 /// cannot be a valid sprite: no section is held in memory beyond what the header allows.
@@ -56,6 +60,13 @@ private:
     std::string take() { return line(next++); }
   };
 
+  /// A sprite's colours by palette key; '.' (never defined) means "no colour".
+  struct Palette {
+    std::array<bool, 256> defined{};
+    std::array<CellColor, 256> colors{};
+    int size = 0;
+  };
+
   /// The header's values, as read from its key lines.
   struct Header {
     int frames = 0;
@@ -64,6 +75,10 @@ private:
     int slowdown = 0;
     char transparency = 0;
     std::string color_name;
+    bool has_palette = false; ///< frames carry colour rows after their characters
+    Palette palette;
+    /// Rows of text per frame row: 1, or 3 with a palette.
+    int layers() const { return has_palette ? 3 : 1; }
   };
 
   std::string getLine();
@@ -79,7 +94,11 @@ private:
   bool readHeader(Header &header);
   bool readFrames(const Header &header, BodyLines &body, Sprite &sprite);
   bool readFooter();
-  Frame readFrame(BodyLines &body, int width, int height);
+  bool readPalette(LineList &lines, Header &header);
+  bool readRows(BodyLines &body, int width, int height, std::string &joined);
+  bool readColorRows(BodyLines &body, const Header &header, bool background,
+                     std::vector<CellPaint> &colors);
+  Frame readFrame(BodyLines &body, const Header &header);
   Frame noMoreData();
 
   std::istream &in;
