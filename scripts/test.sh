@@ -66,9 +66,9 @@ sanitizer_suites() {
     ctest --output-on-failure -j2 -E '^(Serial|Soak)' "${ctest_args[@]}")
 }
 
-# The headless soaks, leak-checked (the window soak runs with the sanitizer suites).
+# The soaks, leak-checked; one plays in a window, so they get a display.
 soak() {
-  (cd "$root/build-asan" && ASAN_OPTIONS="detect_leaks=1" \
+  (cd "$root/build-asan" && ASAN_OPTIONS="detect_leaks=1" xvfb \
     ctest --output-on-failure -R '^Soak' "${ctest_args[@]}")
 }
 
