@@ -158,10 +158,10 @@ struct SoakResult {
   }
 };
 
-// Plays one run: a game on a freshly started engine, and a new game after each game over.
 // The GL driver a window loads is unloaded when the last window closes; blocks it keeps for
 // the whole process would then be reported as leaks of a library that is gone, which no
-// suppression can name. Pinning every loaded driver module keeps them nameable.
+// suppression can name. Pinning every loaded driver module (a reference never given back)
+// keeps its data mapped, so those blocks stay reachable from it and are not reported.
 int pinIfGlDriver(dl_phdr_info *p_info, size_t, void *) {
   const char *p_name = p_info->dlpi_name;
   if (p_name != nullptr &&
@@ -175,6 +175,7 @@ void keepGlDriverLoaded() {
   dl_iterate_phdr(pinIfGlDriver, nullptr);
 }
 
+// Plays one run: a game on a freshly started engine, and a new game after each game over.
 class Soak {
 public:
   Soak(GameHarness &harness, unsigned key_seed, bool in_window)
