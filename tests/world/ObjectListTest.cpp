@@ -232,3 +232,37 @@ TEST(ObjectList, RemovingFromTheFrontFreesRoomForInserts) {
   EXPECT_EQ(list.getMaxCount(), 4);
   EXPECT_EQ(toVector(list), itemsOf({3, 4, 5, 6}));
 }
+
+// Assignment fills a list whose array has the source's size in place, and gives any other
+// list an array of the source's size: either way the same items, order and max_count.
+TEST(ObjectList, AssignmentCopiesItemsOrderAndSize) {
+  struct Case {
+    std::vector<int> target;
+    std::vector<int> source;
+    int removed_from_source_front; // leaves room at the source's front
+  };
+  const Case cases[] = {
+      {{7, 8, 9}, {1, 2, 3, 4}, 0}, // same size (4): filled in place
+      {{7, 8, 9}, {1, 2, 3, 4}, 2}, // same size, source's items start further in
+      {{7}, {1, 2, 3, 4, 5}, 0},    // smaller target
+      {{1, 2, 3, 4, 5}, {6, 7}, 0}, // larger target
+      {{7, 8, 9}, {}, 0},           // empty source of another size
+  };
+  for (const Case &c : cases) {
+    ObjectList source = listOf(c.source);
+    std::vector<int> expected = c.source;
+    for (int i = 0; i < c.removed_from_source_front; i++) {
+      source.remove(item(expected.front()));
+      expected.erase(expected.begin());
+    }
+    ObjectList target = listOf(c.target);
+    target = source;
+    EXPECT_EQ(toVector(target), itemsOf(expected));
+    EXPECT_EQ(target.getMaxCount(), source.getMaxCount());
+    source.insert(item(42));
+    EXPECT_EQ(toVector(target), itemsOf(expected)) << "the copy is independent";
+    target.insert(item(43));
+    expected.push_back(43);
+    EXPECT_EQ(toVector(target), itemsOf(expected));
+  }
+}

@@ -35,6 +35,11 @@ ObjectList::ObjectList(const ObjectList &other)
 ObjectList &ObjectList::operator=(const ObjectList &rhs) {
   if (this == &rhs)
     return *this;
+  if (p_item != nullptr && max_count == rhs.max_count) {
+    // The array already has the source's size: filled in place, nothing allocated.
+    assign(rhs);
+    return *this;
+  }
   std::free(p_item);
   first = 0;
   count = 0;
