@@ -266,3 +266,33 @@ TEST(ObjectList, AssignmentCopiesItemsOrderAndSize) {
     EXPECT_EQ(toVector(target), itemsOf(expected));
   }
 }
+
+// A list of one slot keeps it inside the list: growing, copying and assigning move the
+// items between that slot and the heap without losing or mixing any.
+TEST(ObjectList, TheOneSlotListGrowsCopiesAndAssignsLikeAnyOther) {
+  ObjectList single;
+  ASSERT_EQ(single.insert(item(1)), 0);
+  ObjectList copy(single);
+  ASSERT_EQ(copy.getMaxCount(), 1);
+  ASSERT_EQ(single.insert(item(2)), 0) << "the item moves from the list's slot to the heap";
+  EXPECT_EQ(single.getMaxCount(), 2);
+  EXPECT_EQ(toVector(single), itemsOf({1, 2}));
+  EXPECT_EQ(toVector(copy), itemsOf({1})) << "the copy keeps its own slot";
+
+  ObjectList heap_list = listOf({5, 6, 7});
+  heap_list = copy; // a heap array given up for a one-slot list
+  EXPECT_EQ(heap_list.getMaxCount(), 1);
+  EXPECT_EQ(toVector(heap_list), itemsOf({1}));
+  copy.remove(item(1));
+  copy.insert(item(3));
+  EXPECT_EQ(toVector(heap_list), itemsOf({1})) << "assigned lists share no slot";
+  EXPECT_EQ(toVector(copy), itemsOf({3}));
+
+  ObjectList one = listOf({9});
+  one = single; // the list's own slot given up for a heap array
+  EXPECT_EQ(toVector(one), itemsOf({1, 2}));
+  std::vector<ObjectList> moved(3, copy); // lists copied as a container grows
+  moved.resize(40, copy);
+  for (const ObjectList &list : moved)
+    EXPECT_EQ(toVector(list), itemsOf({3}));
+}

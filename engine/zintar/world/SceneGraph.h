@@ -44,6 +44,8 @@ public:
   const ObjectList &visibleObjectList(int altitude) const;
   /// Copy of the inactive objects.
   ObjectList inactiveObjects() const;
+  /// The inactive objects in place (a walk that may change the world copies them first).
+  const ObjectList &inactiveObjectList() const;
   /// Every active solid object, in the order they became so.
   const ObjectList &solidObjects() const;
   /// The solid objects filed by their world boxes; answers in the order of solidObjects().
