@@ -6,8 +6,9 @@
 // library decides whose it is: the engine's (namespace zn) or the game's.
 //
 // The game runs in this process, in the memory backend, from the recording:
-//   cd run && ../build/alloc_bench [recording, default
+//   cd run && ../build/alloc_bench [--stacks] [recording, default
 //   ../tests/game/replays/rooms-coin-last-life.rec] [frames of steady play, default 10000]
+// --stacks also prints the call stacks of the engine's allocations, grouped and counted.
 // The recording is played as many times as it takes to count that many frames, each
 // play in a fresh child process.
 
@@ -16,6 +17,7 @@
 #include <zintar/effects/Splash.h>
 #include <zintar/objects/Object.h>
 
+#include "rooms/RoomRegistry.h"
 #include "screens/GameStart.h"
 
 #include <algorithm>
@@ -87,6 +89,10 @@ extern "C" void *realloc(void *p, size_t size) {
 
 namespace {
 
+// The count at the start of every frame of one play. Kept outside the counter object: the
+// world deletes its objects when the game ends.
+std::vector<long long> per_frame;
+
 // Takes a snapshot of the count at every step event: one per frame.
 class FrameCounter : public zn::Object {
 public:
@@ -103,9 +109,17 @@ public:
       keeping_stacks = true;
     return 1;
   }
+  // The game clears the world when a game ends: a new counter carries on, made outside
+  // the count.
+  ~FrameCounter() override {
+    if (!counting)
+      return;
+    inside = true;
+    new FrameCounter;
+    inside = false;
+  }
   // Frames before steady play: the start screen and the first room being made.
-  std::size_t warm_up = 60;
-  std::vector<long long> per_frame;
+  static constexpr std::size_t warm_up = 60;
 };
 
 // Function names of return addresses: from the dynamic symbols where they have one, and
@@ -163,24 +177,68 @@ private:
   std::map<void *, std::string> offsets;
 };
 
+// The qualified name of a demangled function, without its parameters: the standard
+// library's types in the parameters say nothing of whose the function is.
+std::string functionName(std::string name) {
+  const std::string anonymous = "(anonymous namespace)::";
+  for (std::size_t at = name.find(anonymous); at != std::string::npos; at = name.find(anonymous))
+    name.erase(at, anonymous.size());
+  return name.substr(0, name.find('('));
+}
+
+bool isAllocator(const std::string &name) {
+  const std::string function = functionName(name);
+  for (const char *allocator : {"malloc", "calloc", "realloc", "note"})
+    if (function == allocator)
+      return true;
+  return function.find("operator new") != std::string::npos;
+}
+
 bool isAllocatorOrLibrary(const std::string &name) {
-  if (name.empty() || name == "??")
+  if (name.empty() || name == "??" || isAllocator(name))
     return true;
-  for (const char *part : {"malloc", "calloc", "realloc", "operator new", "note",
-                           "std::", "__gnu_cxx", "backtrace", "__libc"})
-    if (name.find(part) != std::string::npos)
+  // A template's demangled name starts with its return type: "std::string std::f<...>".
+  const std::string function = functionName(name);
+  const std::string last_word = function.substr(function.rfind(' ') + 1);
+  for (const char *library : {"std::", "__gnu_cxx::", "__cxxabiv1::", "backtrace", "__libc"})
+    if (last_word.rfind(library, 0) == 0 || function.rfind(library, 0) == 0)
       return true;
   return false;
 }
 
 // The first frame outside the allocator and the standard library.
+int ownerFrame(const Stack &stack, const Names &names) {
+  for (int i = 1; i < stack.depth; i++)
+    if (!isAllocatorOrLibrary(names.of(stack.frames[i])))
+      return i;
+  return -1;
+}
+
 std::string owner(const Stack &stack, const Names &names) {
-  for (int i = 1; i < stack.depth; i++) {
+  const int frame = ownerFrame(stack, names);
+  return frame < 0 ? "(unknown)" : names.of(stack.frames[frame]);
+}
+
+// The frames from the allocator's caller (the standard library's too) to the owner and a
+// few of its callers, innermost first, joined by " < ".
+constexpr int CALLERS_SHOWN = 5;
+std::string callers(const Stack &stack, const Names &names) {
+  const int owner_frame = ownerFrame(stack, names);
+  if (owner_frame < 0)
+    return "(unknown)";
+  int first = 1;
+  while (first < owner_frame && isAllocator(names.of(stack.frames[first])))
+    first++;
+  std::string joined;
+  for (int i = first; i < stack.depth && i < owner_frame + CALLERS_SHOWN; i++) {
     const std::string name = names.of(stack.frames[i]);
-    if (!isAllocatorOrLibrary(name))
-      return name;
+    joined += (i == first ? "" : " < ") + (name.empty() ? "??" : name);
   }
-  return "(unknown)";
+  return joined;
+}
+
+bool isEngine(const std::string &site) {
+  return site.rfind("zn::", 0) == 0;
 }
 
 } // namespace
@@ -190,30 +248,45 @@ struct Play {
   std::size_t steady = 0, warm_up = 0, quiet_frames = 0;
   long long steady_allocations = 0;
   std::map<std::string, long long> engine_sites, game_sites;
+  // The engine's allocations by their call stacks (owner and its callers).
+  std::map<std::string, long long> engine_stacks;
 };
 
-// Plays the recording once in this process and writes what it counted to `out`: a line
-// "frames <steady> <warm-up> <quiet> <allocations>", then one "E <count> <site>" or
-// "G <count> <site>" line per call site of the engine or the game. 0, or 1 on failure.
-int playOnce(FILE *out) {
+// Starts the game, plays the recording to its end and shuts the game down, counting only
+// when asked. False when the game does not start.
+bool playRecording(bool counted) {
   zn::GameManager &game = zn::GameManager::getInstance();
   if (game.startUp() != 0) {
     std::fprintf(stderr, "alloc_bench: the game did not start: %s\n",
                  game.getStartUpError().c_str());
-    return 1;
+    return false;
   }
+  RoomRegistry::getInstance().reset();
   zn::splash();
   loadResources();
   populateWorld();
-  FrameCounter *p_counter = new FrameCounter;
-  p_counter->per_frame.reserve(100000);
+  per_frame.clear();
+  per_frame.reserve(100000);
+  new FrameCounter;
   counted_thread = pthread_self();
-  counting = true;
+  counting = counted;
   game.run();
   counting = false;
   keeping_stacks = false;
-  const std::vector<long long> frames = p_counter->per_frame;
-  const std::size_t warm_up = p_counter->warm_up;
+  game.shutDown();
+  return true;
+}
+
+// Plays the recording twice in this process: once to let the engine's lists and stores grow
+// to their working size, as a long game does, and once counted. Writes what it counted to
+// `out`: a line "frames <steady> <warm-up> <quiet> <allocations>", then one "E <count> <site>"
+// or "G <count> <site>" line per call site of the engine or the game, and one "S <count>
+// <stack>" line per call stack of the engine's allocations. 0, or 1 on failure.
+int playOnce(FILE *out) {
+  if (!playRecording(false) || !playRecording(true))
+    return 1;
+  const std::vector<long long> &frames = per_frame;
+  const std::size_t warm_up = FrameCounter::warm_up;
   if (frames.size() <= warm_up + 1) {
     std::fprintf(stderr, "alloc_bench: the replay ended before steady play\n");
     return 1;
@@ -229,18 +302,23 @@ int playOnce(FILE *out) {
     for (int f = 1; f < p_stacks[i].depth; f++)
       names.add(p_stacks[i].frames[f]);
   names.resolveRest();
-  std::map<std::string, long long> sites;
-  for (std::size_t i = 0; i < stacks_kept; i++)
-    sites[owner(p_stacks[i], names)]++;
+  std::map<std::string, long long> sites, engine_stacks;
+  for (std::size_t i = 0; i < stacks_kept; i++) {
+    const std::string site = owner(p_stacks[i], names);
+    sites[site]++;
+    if (isEngine(site))
+      engine_stacks[callers(p_stacks[i], names)]++;
+  }
   for (const auto &site : sites)
-    std::fprintf(out, "%c %lld %s\n", site.first.rfind("zn::", 0) == 0 ? 'E' : 'G', site.second,
+    std::fprintf(out, "%c %lld %s\n", isEngine(site.first) ? 'E' : 'G', site.second,
                  site.first.c_str());
-  game.shutDown();
+  for (const auto &stack : engine_stacks)
+    std::fprintf(out, "S %lld %s\n", stack.second, stack.first.c_str());
   return 0;
 }
 
-// Plays once in a child process (the game keeps state between plays that a second
-// start-up in one process would trip over) and adds what it counted to `total`.
+// Plays in a child process, so every child starts from the same state, and adds what it
+// counted to `total`.
 bool playInChild(Play &total) {
   int ends[2];
   if (pipe(ends) != 0)
@@ -273,7 +351,9 @@ bool playInChild(Play &total) {
       counted = true;
     } else if (std::sscanf(line, "%c %lld %n", &kind, &count, &used) >= 2 && used > 0) {
       const std::string site(line + used, std::strcspn(line + used, "\n"));
-      (kind == 'E' ? total.engine_sites : total.game_sites)[site] += count;
+      (kind == 'E'   ? total.engine_sites
+       : kind == 'G' ? total.game_sites
+                     : total.engine_stacks)[site] += count;
     }
   }
   if (p_in != nullptr)
@@ -284,14 +364,23 @@ bool playInChild(Play &total) {
 }
 
 int main(int argc, char **argv) {
+  bool show_stacks = false;
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "--stacks") == 0)
+      show_stacks = true;
+    else
+      arguments.emplace_back(argv[i]);
+  }
   const std::string recording =
-      argc > 1 ? argv[1] : "../tests/game/replays/rooms-coin-last-life.rec";
-  const std::size_t wanted_frames =
-      argc > 2 ? static_cast<std::size_t>(std::atol(argv[2])) : std::size_t{10000};
-  if (access("zn-config.txt", R_OK) != 0 || access(recording.c_str(), R_OK) != 0) {
-    std::fprintf(stderr, "usage: cd run && alloc_bench [recording] [frames]\n");
+      arguments.size() > 0 ? arguments[0] : "../tests/game/replays/rooms-coin-last-life.rec";
+  const long frames_asked = arguments.size() > 1 ? std::atol(arguments[1].c_str()) : 10000;
+  if (frames_asked <= 0 || arguments.size() > 2 || access("zn-config.txt", R_OK) != 0 ||
+      access(recording.c_str(), R_OK) != 0) {
+    std::fprintf(stderr, "usage: cd run && alloc_bench [--stacks] [recording] [frames]\n");
     return 2;
   }
+  const std::size_t wanted_frames = static_cast<std::size_t>(frames_asked);
   std::ifstream settings("zn-config.txt");
   std::ostringstream text;
   text << settings.rdbuf();
@@ -328,16 +417,19 @@ int main(int argc, char **argv) {
   std::printf("  game's:        %8.2f per frame (%lld)\n", static_cast<double>(other) / steady,
               other);
   std::printf("  frames without any allocation: %zu of %zu\n", total.quiet_frames, total.steady);
-  auto top = [](const char *title, const std::map<std::string, long long> &sites) {
+  auto top = [](const char *title, const std::map<std::string, long long> &sites, std::size_t shown,
+                int width) {
     std::vector<std::pair<long long, std::string>> sorted;
     for (const auto &site : sites)
       sorted.emplace_back(site.second, site.first);
     std::sort(sorted.rbegin(), sorted.rend());
     std::printf("  %s\n", title);
-    for (std::size_t i = 0; i < sorted.size() && i < 6; i++)
-      std::printf("    %8lld  %.110s\n", sorted[i].first, sorted[i].second.c_str());
+    for (std::size_t i = 0; i < sorted.size() && i < shown; i++)
+      std::printf("    %8lld  %.*s\n", sorted[i].first, width, sorted[i].second.c_str());
   };
-  top("where the engine allocates:", total.engine_sites);
-  top("where the game allocates:", total.game_sites);
+  top("where the engine allocates:", total.engine_sites, 6, 110);
+  top("where the game allocates:", total.game_sites, 6, 110);
+  if (show_stacks)
+    top("the engine's allocating call stacks (innermost first):", total.engine_stacks, 20, 2000);
   return 0;
 }

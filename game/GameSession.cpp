@@ -146,6 +146,7 @@ void GameSession::endRun() {
 
 void GameSession::clearPlay() {
   zn::SceneGraph &scene = zn::WorldManager::getInstance().getSceneGraph();
-  markAll(scene.activeObjects());
-  markAll(scene.inactiveObjects());
+  // Marking changes neither list, so both are walked in place.
+  markAll(scene.activeObjectList());
+  markAll(scene.inactiveObjectList());
 }

@@ -65,15 +65,19 @@ sanitizer_build() {
 
 # Memory errors and undefined behaviour everywhere. Many tests leave their objects in
 # the world when they end (the world deletes them only at its shut-down), so leaks are
-# checked only where the whole game runs and is shut down: the soak run.
+# checked only where the whole game runs and is shut down: the soak run. The Serial
+# suites (real input in a window, paced by the clock) run in the plain suites only; a
+# parameterised one is named "Prefix/Serial...". Serialize* is not one of them.
 sanitizer_suites() {
   (cd "$root/build-asan" && ASAN_OPTIONS="detect_leaks=0" xvfb \
-    ctest --output-on-failure -j2 -E '^(Serial|Soak)' "${ctest_args[@]}")
+    ctest --output-on-failure -j2 -E '(^|/)Serial[A-Z]|^Soak' "${ctest_args[@]}")
 }
 
-# The headless soaks, leak-checked (the window soak runs with the sanitizer suites).
+# The soaks, leak-checked; one plays in a window, so they get a display. Only the GL
+# driver's own blocks may be suppressed here, nothing that passes through our code.
 soak() {
   (cd "$root/build-asan" && ASAN_OPTIONS="detect_leaks=1" \
+    LSAN_OPTIONS="suppressions=$root/tests/lsan-gl-driver.supp:print_suppressions=0" xvfb \
     ctest --output-on-failure -R '^Soak' "${ctest_args[@]}")
 }
 

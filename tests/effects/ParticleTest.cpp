@@ -283,3 +283,28 @@ TEST(Particle, UnsupportedColourKeepsTheEffectsOwn) {
     EXPECT_EQ(rgb.b, 147);
   }
 }
+
+// A deleted particle's memory goes to the next particle of its size, so a steady stream of
+// particles allocates nothing; a firework, larger, never gets a particle's block. The
+// sanitizer build frees every block instead, to catch use after free.
+TEST(Particle, TheNextParticleOfTheSameSizeReusesADeletedOnesMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer build frees every particle";
+#endif
+  GameHarness game;
+  ASSERT_TRUE(game.started());
+  zn::Particle *p_first = new zn::Particle(1, 10, 255, 1, 2, 3);
+  zn::Particle *p_firework = new zn::Firework(1, 10, 255, 1, 2, 3);
+  const void *first_block = p_first;
+  const void *firework_block = p_firework;
+  delete p_first;
+  delete p_firework;
+  zn::Particle *p_second = new zn::Particle(2, 20, 255, 4, 5, 6);
+  zn::Particle *p_third = new zn::Particle(2, 20, 255, 4, 5, 6);
+  EXPECT_EQ(static_cast<const void *>(p_second), first_block);
+  EXPECT_NE(static_cast<const void *>(p_third), firework_block) << "a block of another size";
+  EXPECT_EQ(p_second->getAge(), 20) << "the reused block holds a whole new particle";
+  zn::Particle *p_second_firework = new (std::nothrow) zn::Firework(1, 10, 255, 1, 2, 3);
+  EXPECT_EQ(static_cast<const void *>(p_second_firework), firework_block);
+  EXPECT_EQ(particles(game, "Particle").size(), 2u);
+}

@@ -24,7 +24,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <dlfcn.h>
 #include <iostream>
+#include <link.h>
 #include <random>
 #include <sstream>
 #include <string>
@@ -155,6 +158,23 @@ struct SoakResult {
   }
 };
 
+// The GL driver a window loads is unloaded when the last window closes; blocks it keeps for
+// the whole process would then be reported as leaks of a library that is gone, which no
+// suppression can name. Pinning every loaded driver module (a reference never given back)
+// keeps its data mapped, so those blocks stay reachable from it and are not reported.
+int pinIfGlDriver(dl_phdr_info *p_info, size_t, void *) {
+  const char *p_name = p_info->dlpi_name;
+  if (p_name != nullptr &&
+      (std::strstr(p_name, "_dri.so") != nullptr || std::strstr(p_name, "libgallium") != nullptr ||
+       std::strstr(p_name, "libLLVM") != nullptr))
+    dlopen(p_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  return 0;
+}
+
+void keepGlDriverLoaded() {
+  dl_iterate_phdr(pinIfGlDriver, nullptr);
+}
+
 // Plays one run: a game on a freshly started engine, and a new game after each game over.
 class Soak {
 public:
@@ -214,6 +234,8 @@ private:
   void startGame() {
     if (present && !zn::DisplayManager::getInstance().hasWindow())
       ADD_FAILURE() << "no window to play in; log " << game.logPath();
+    if (present)
+      keepGlDriverLoaded();
     loadResources();
     populateWorld();
     game.key(zn::Key::P, zn::KeyboardAction::KEY_PRESSED);
@@ -330,9 +352,9 @@ TEST(Soak, TheSameSeedsPlayTheSameGames) {
 
 // The same seeded play in a real window: the window's drawing and its start and shut-down
 // with every new game run under the sanitizer too, and the window changes nothing in the
-// play. Not a Soak* case: the leak-checked run has no X display, and the GL driver, which
-// the window's close unloads, leaves blocks that no suppression can name.
-TEST(WindowSoak, ThreeThousandFramesInAWindow) {
+// play. The GL driver stays loaded (see keepGlDriverLoaded), so the leak check can tell its
+// own blocks from the engine's.
+TEST(Soak, ThreeThousandFramesInAWindow) {
   ASSERT_TRUE(zn_test::haveDisplay())
       << "needs an X display: run under xvfb-run, as scripts/test.sh does";
   const int frames = 3000;

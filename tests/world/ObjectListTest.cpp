@@ -232,3 +232,67 @@ TEST(ObjectList, RemovingFromTheFrontFreesRoomForInserts) {
   EXPECT_EQ(list.getMaxCount(), 4);
   EXPECT_EQ(toVector(list), itemsOf({3, 4, 5, 6}));
 }
+
+// Assignment fills a list whose array has the source's size in place, and gives any other
+// list an array of the source's size: either way the same items, order and max_count.
+TEST(ObjectList, AssignmentCopiesItemsOrderAndSize) {
+  struct Case {
+    std::vector<int> target;
+    std::vector<int> source;
+    int removed_from_source_front; // leaves room at the source's front
+  };
+  const Case cases[] = {
+      {{7, 8, 9}, {1, 2, 3, 4}, 0}, // same size (4): filled in place
+      {{7, 8, 9}, {1, 2, 3, 4}, 2}, // same size, source's items start further in
+      {{7}, {1, 2, 3, 4, 5}, 0},    // smaller target
+      {{1, 2, 3, 4, 5}, {6, 7}, 0}, // larger target
+      {{7, 8, 9}, {}, 0},           // empty source of another size
+  };
+  for (const Case &c : cases) {
+    ObjectList source = listOf(c.source);
+    std::vector<int> expected = c.source;
+    for (int i = 0; i < c.removed_from_source_front; i++) {
+      source.remove(item(expected.front()));
+      expected.erase(expected.begin());
+    }
+    ObjectList target = listOf(c.target);
+    target = source;
+    EXPECT_EQ(toVector(target), itemsOf(expected));
+    EXPECT_EQ(target.getMaxCount(), source.getMaxCount());
+    source.insert(item(42));
+    EXPECT_EQ(toVector(target), itemsOf(expected)) << "the copy is independent";
+    target.insert(item(43));
+    expected.push_back(43);
+    EXPECT_EQ(toVector(target), itemsOf(expected));
+  }
+}
+
+// A list of one slot keeps it inside the list: growing, copying and assigning move the
+// items between that slot and the heap without losing or mixing any.
+TEST(ObjectList, TheOneSlotListGrowsCopiesAndAssignsLikeAnyOther) {
+  ObjectList single;
+  ASSERT_EQ(single.insert(item(1)), 0);
+  ObjectList copy(single);
+  ASSERT_EQ(copy.getMaxCount(), 1);
+  ASSERT_EQ(single.insert(item(2)), 0) << "the item moves from the list's slot to the heap";
+  EXPECT_EQ(single.getMaxCount(), 2);
+  EXPECT_EQ(toVector(single), itemsOf({1, 2}));
+  EXPECT_EQ(toVector(copy), itemsOf({1})) << "the copy keeps its own slot";
+
+  ObjectList heap_list = listOf({5, 6, 7});
+  heap_list = copy; // a heap array given up for a one-slot list
+  EXPECT_EQ(heap_list.getMaxCount(), 1);
+  EXPECT_EQ(toVector(heap_list), itemsOf({1}));
+  copy.remove(item(1));
+  copy.insert(item(3));
+  EXPECT_EQ(toVector(heap_list), itemsOf({1})) << "assigned lists share no slot";
+  EXPECT_EQ(toVector(copy), itemsOf({3}));
+
+  ObjectList one = listOf({9});
+  one = single; // the list's own slot given up for a heap array
+  EXPECT_EQ(toVector(one), itemsOf({1, 2}));
+  std::vector<ObjectList> moved(3, copy); // lists copied as a container grows
+  moved.resize(40, copy);
+  for (const ObjectList &list : moved)
+    EXPECT_EQ(toVector(list), itemsOf({3}));
+}

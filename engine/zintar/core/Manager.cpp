@@ -77,9 +77,10 @@ int Manager::unregisterInterest(Object *p_o, std::string name) {
     return -1;
   if (obj_list[slot].isEmpty()) {
     // Close up the slots so the ones in use stay contiguous and in order.
+    // Swapping names and filling lists in place reuses their storage: nothing is allocated.
     for (int j = slot; j < event_count - 1; j++) {
-      event_name[j] = event_name[j + 1];
-      obj_list[j] = obj_list[j + 1];
+      event_name[j].swap(event_name[j + 1]);
+      obj_list[j].assign(obj_list[j + 1]);
     }
     event_count--;
     event_name[event_count].clear();

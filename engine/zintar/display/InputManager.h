@@ -1,8 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -112,9 +112,44 @@ private:
   void forgetTrackedInput();
 
   std::unique_ptr<InputSource> p_source;
-  std::set<int> keys_down;
-  std::set<int> keys_polled_down;      ///< keys with a KEY_DOWN event in this frame
-  std::set<int> keys_polled_last_time; ///< the same for the frame before
+  /// A set of key numbers in a small array: keys going up and down reuse its storage, so
+  /// held keys cost no allocation once it has grown. Any number is a key (also one
+  /// outside the Key table).
+  class KeySet {
+  public:
+    /// Adds the key unless it is there.
+    void insert(int key) {
+      if (count(key) == 0)
+        keys.push_back(key);
+    }
+    /// Takes the key out if it is there.
+    void erase(int key) {
+      const auto at = std::find(keys.begin(), keys.end(), key);
+      if (at == keys.end())
+        return;
+      *at = keys.back();
+      keys.pop_back();
+    }
+    /// 1 when the key is there, else 0.
+    std::size_t count(int key) const {
+      return std::find(keys.begin(), keys.end(), key) != keys.end() ? 1 : 0;
+    }
+    /// Empties the set, keeping its storage.
+    void clear() { keys.clear(); }
+    /// Exchanges the contents (and storage) of two sets.
+    void swap(KeySet &other) { keys.swap(other.keys); }
+    /// The keys, in no particular order.
+    std::vector<int>::const_iterator begin() const { return keys.begin(); }
+    /// The end of the keys.
+    std::vector<int>::const_iterator end() const { return keys.end(); }
+
+  private:
+    std::vector<int> keys;
+  };
+
+  KeySet keys_down;
+  KeySet keys_polled_down;      ///< keys with a KEY_DOWN event in this frame
+  KeySet keys_polled_last_time; ///< the same for the frame before
   std::array<bool, 3> buttons_down = {{false, false, false}};
 };
 

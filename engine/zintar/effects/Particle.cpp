@@ -89,7 +89,78 @@ Particle *makeParticle(int particle_class, float size, int age, unsigned char op
   return new (std::nothrow) Firework(size, age, opacity, r, g, b);
 }
 
+// Freed particles' memory, one free list (threaded through the blocks) per block size: a
+// particle and a firework differ in size. Trivially destructible, so a particle deleted
+// while the program exits still finds it. A sanitizer build frees every block, so use after
+// free is still caught there.
+struct FreeBlock {
+  FreeBlock *p_next;
+};
+struct BlockShelf {
+  std::size_t size;
+  FreeBlock *p_first;
+};
+constexpr int SHELVES = 4;
+BlockShelf shelves[SHELVES] = {};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool KEEP_BLOCKS = false;
+#else
+constexpr bool KEEP_BLOCKS = true;
+#endif
+
+// The shelf for blocks of this size, a new one while there is room, or null.
+BlockShelf *shelfFor(std::size_t size) {
+  for (BlockShelf &shelf : shelves) {
+    if (shelf.size == size)
+      return &shelf;
+    if (shelf.size == 0) {
+      shelf.size = size;
+      return &shelf;
+    }
+  }
+  return nullptr;
+}
+
+void *takeBlock(std::size_t size) {
+  BlockShelf *p_shelf = KEEP_BLOCKS ? shelfFor(size) : nullptr;
+  if (p_shelf != nullptr && p_shelf->p_first != nullptr) {
+    FreeBlock *p_block = p_shelf->p_first;
+    p_shelf->p_first = p_block->p_next;
+    return p_block;
+  }
+  return std::malloc(size < sizeof(FreeBlock) ? sizeof(FreeBlock) : size);
+}
+
+void giveBackBlock(void *p, std::size_t size) {
+  if (p == nullptr)
+    return;
+  BlockShelf *p_shelf = KEEP_BLOCKS ? shelfFor(size) : nullptr;
+  if (p_shelf == nullptr) {
+    std::free(p);
+    return;
+  }
+  FreeBlock *p_block = static_cast<FreeBlock *>(p);
+  p_block->p_next = p_shelf->p_first;
+  p_shelf->p_first = p_block;
+}
+
 } // namespace
+
+void *Particle::operator new(std::size_t size) {
+  void *p = takeBlock(size);
+  if (p == nullptr)
+    throw std::bad_alloc();
+  return p;
+}
+
+void *Particle::operator new(std::size_t size, const std::nothrow_t &) noexcept {
+  return takeBlock(size);
+}
+
+void Particle::operator delete(void *p, std::size_t size) noexcept {
+  giveBackBlock(p, size);
+}
 
 Particle::Particle(float size, int new_age, unsigned char opacity, unsigned char r, unsigned char g,
                    unsigned char b)

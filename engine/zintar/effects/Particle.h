@@ -4,6 +4,8 @@
 #include <zintar/display/Color.h>
 #include <zintar/objects/Object.h>
 
+#include <cstddef>
+#include <new>
 #include <string>
 
 namespace zn {
@@ -23,6 +25,14 @@ public:
   int eventHandler(const Event *p_e) override;
   std::string serialize(std::string attr = "") override;
   int deserialize(std::string str) override;
+
+  /// Particles come and go by the hundred: a deleted particle's memory is kept for the next
+  /// one of the same size, so a steady stream of them allocates nothing.
+  static void *operator new(std::size_t size);
+  /// As above; null when no memory is left.
+  static void *operator new(std::size_t size, const std::nothrow_t &) noexcept;
+  /// Keeps the memory for the next particle of this size.
+  static void operator delete(void *p, std::size_t size) noexcept;
 
 private:
   int age;

@@ -5,24 +5,28 @@
 
 namespace zn {
 
-namespace {
-
-// A C-heap array of n object pointers, or null (also for n of 0).
-Object **allocateItems(int n) {
-  if (n <= 0)
+// An array of `slots` object pointers: the list's own slot for one, the C heap for more;
+// null for none or when the heap has no room.
+Object **ObjectList::newArray(int slots) {
+  if (slots <= 0)
     return nullptr;
-  return static_cast<Object **>(std::malloc(sizeof(Object *) * static_cast<std::size_t>(n)));
+  if (slots == 1)
+    return &single_slot;
+  return static_cast<Object **>(std::malloc(sizeof(Object *) * static_cast<std::size_t>(slots)));
 }
 
-} // namespace
-
-ObjectList::ObjectList() : first(0), count(0), max_count(1), p_item(allocateItems(1)) {
-  if (!p_item)
-    max_count = 0;
+void ObjectList::freeArray() {
+  if (p_item != &single_slot)
+    std::free(p_item);
+  p_item = nullptr;
 }
+
+ObjectList::ObjectList()
+    : first(0), count(0), max_count(1), p_item(&single_slot), single_slot(nullptr) {}
 
 ObjectList::ObjectList(const ObjectList &other)
-    : first(0), count(0), max_count(0), p_item(allocateItems(other.max_count)) {
+    : first(0), count(0), max_count(0), p_item(nullptr), single_slot(nullptr) {
+  p_item = newArray(other.max_count);
   if (!p_item)
     return;
   max_count = other.max_count;
@@ -35,11 +39,16 @@ ObjectList::ObjectList(const ObjectList &other)
 ObjectList &ObjectList::operator=(const ObjectList &rhs) {
   if (this == &rhs)
     return *this;
-  std::free(p_item);
+  if (p_item != nullptr && max_count == rhs.max_count) {
+    // The array already has the source's size: filled in place, nothing allocated.
+    assign(rhs);
+    return *this;
+  }
+  freeArray();
   first = 0;
   count = 0;
   max_count = 0;
-  p_item = allocateItems(rhs.max_count);
+  p_item = newArray(rhs.max_count);
   if (!p_item)
     return *this;
   max_count = rhs.max_count;
@@ -50,7 +59,7 @@ ObjectList &ObjectList::operator=(const ObjectList &rhs) {
 }
 
 ObjectList::~ObjectList() {
-  std::free(p_item);
+  freeArray();
 }
 
 bool ObjectList::grow() {
@@ -58,10 +67,21 @@ bool ObjectList::grow() {
   if (max_count > (1 << 29))
     return false;
   const int new_max = max_count > 0 ? max_count * 2 : 1;
-  void *p_new = std::realloc(p_item, sizeof(Object *) * static_cast<std::size_t>(new_max));
-  if (!p_new)
-    return false;
-  p_item = static_cast<Object **>(p_new);
+  const std::size_t bytes = sizeof(Object *) * static_cast<std::size_t>(new_max);
+  if (p_item == nullptr || p_item == &single_slot) {
+    // The list's own slot cannot be given to realloc: its item moves to the heap.
+    Object **p_new = new_max == 1 ? &single_slot : static_cast<Object **>(std::malloc(bytes));
+    if (!p_new)
+      return false;
+    if (p_item != nullptr && p_new != p_item && first + count > 0)
+      std::memcpy(p_new, p_item, sizeof(Object *) * static_cast<std::size_t>(first + count));
+    p_item = p_new;
+  } else {
+    void *p_new = std::realloc(p_item, bytes);
+    if (!p_new)
+      return false;
+    p_item = static_cast<Object **>(p_new);
+  }
   max_count = new_max;
   return true;
 }

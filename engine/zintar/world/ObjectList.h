@@ -5,7 +5,8 @@ namespace zn {
 class Object;
 
 /// An ordered, growable list of object pointers. It does not own the objects.
-/// The array lives on the C heap and doubles when full; copies are cheap flat copies.
+/// The array lives on the C heap (one slot inside the list) and doubles when full; copies
+/// are cheap flat copies.
 /// The items may start past the array's first slot, so removing the first or the last
 /// item takes constant time (emptying a list from its front is linear overall).
 class ObjectList {
@@ -45,6 +46,8 @@ private:
   friend class ObjectListIterator;
 
   /// Doubles the array (at least one slot); false when that fails.
+  Object **newArray(int slots);
+  void freeArray();
   bool grow();
   /// Moves the items to the start of the array.
   void compact();
@@ -56,6 +59,9 @@ private:
   int count;
   int max_count;
   Object **p_item;
+  /// The array of a list of one slot (every new list): lists that never hold more than
+  /// one object, such as most collision answers, allocate nothing.
+  Object *single_slot;
 };
 
 } // namespace zn

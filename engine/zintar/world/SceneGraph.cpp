@@ -109,6 +109,10 @@ ObjectList SceneGraph::inactiveObjects() const {
   return inactive_objects;
 }
 
+const ObjectList &SceneGraph::inactiveObjectList() const {
+  return inactive_objects;
+}
+
 const ObjectList &SceneGraph::solidObjects() const {
   return solid_objects;
 }

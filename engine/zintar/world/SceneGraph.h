@@ -44,6 +44,8 @@ public:
   const ObjectList &visibleObjectList(int altitude) const;
   /// Copy of the inactive objects.
   ObjectList inactiveObjects() const;
+  /// The inactive objects in place (a walk that may change the world copies them first).
+  const ObjectList &inactiveObjectList() const;
   /// Every active solid object, in the order they became so.
   const ObjectList &solidObjects() const;
   /// The solid and the visible objects filed by their world boxes: its SOLID list answers
