@@ -12,6 +12,7 @@
 #include "support/CoreTestSupport.h"
 #include "support/GameHarness.h"
 #include "support/TestPaths.h"
+#include <zintar/BuildOptions.h>
 #include <zintar/core/GameManager.h>
 #include <zintar/display/DisplayManager.h>
 #include <zintar/display/EventKeyboard.h>
@@ -355,6 +356,8 @@ TEST(Soak, TheSameSeedsPlayTheSameGames) {
 // play. The GL driver stays loaded (see keepGlDriverLoaded), so the leak check can tell its
 // own blocks from the engine's.
 TEST(Soak, ThreeThousandFramesInAWindow) {
+  if (!ZN_WITH_SFML)
+    GTEST_SKIP() << "built without SFML: no window";
   ASSERT_TRUE(zn_test::haveDisplay())
       << "needs an X display: run under xvfb-run, as scripts/test.sh does";
   const int frames = 3000;
