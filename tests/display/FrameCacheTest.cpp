@@ -1,7 +1,7 @@
 // Drawing less gives the same picture: backgrounds that would paint the clear colour over
-// the clear colour are skipped, and a frame that starts with the previous frame's leading
-// draws starts from a kept picture of them. Each case runs the same frames with the cache
-// off and on and compares every frame's pixels.
+// the clear colour are skipped, and a frame starts from a kept picture of a reference
+// frame with only the cells that differ from it drawn again. Each case runs the same
+// frames with the cache off and on and compares every frame's pixels as presented.
 
 #include <gtest/gtest.h>
 
@@ -47,17 +47,21 @@ protected:
                                        "window_vertical_pixels:750,font_scale:1.7,"));
   }
 
-  // Every frame's picture, read back just before it is presented.
+  // Every frame's picture as presented, taken by the window's own screenshot (reading
+  // the window before the present would make the frame go to the window directly).
   std::vector<sf::Image> play(bool cache, int frames, const FrameScript &script) {
     DisplayManager &display = DisplayManager::getInstance();
     display.setFrameCache(cache);
     WorldManager::getInstance().setView(Box(Vector(0, 0), COLUMNS, ROWS));
     display.swapBuffers(); // start from a cleared window
+    const std::string picture_file = zn_test::makeTempDir() + "/frame.bmp";
     std::vector<sf::Image> pictures;
     for (int frame = 0; frame < frames; frame++) {
       script(frame);
-      pictures.push_back(zn_test::captureWindow());
+      EXPECT_EQ(0, display.saveScreenshot(picture_file));
       display.swapBuffers();
+      pictures.emplace_back();
+      EXPECT_TRUE(pictures.back().loadFromFile(picture_file)) << "frame " << frame;
     }
     return pictures;
   }

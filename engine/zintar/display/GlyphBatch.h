@@ -8,6 +8,7 @@
 
 #include <zintar/core/Vector.h>
 #include <zintar/display/Cell.h>
+#include <zintar/display/FrameDamage.h>
 
 namespace zn {
 
@@ -34,6 +35,9 @@ public:
   bool appendBackground(const Vector &pixel);
   /// The rectangle a cell background covers for a glyph origin: left, top, width, height.
   sf::FloatRect backgroundRect(const Vector &pixel) const;
+  /// The pixels a cell's background and the glyph of a byte with its origin at the pixel
+  /// can paint.
+  PixelBox itemBox(const Vector &pixel, unsigned char ch);
   /// Adds the glyph of a byte with its origin at the pixel.
   void appendGlyph(const Vector &pixel, unsigned char ch, sf::Color color);
   /// Ends the open run of joined backgrounds (before the batch is drawn).
@@ -61,6 +65,11 @@ public:
   void markAllCovered();
 
 private:
+  struct GlyphQuad {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    float u1 = 0, v1 = 0, u2 = 0, v2 = 0;
+  };
+  bool glyphQuad(const Vector &pixel, unsigned char ch, GlyphQuad &quad);
   void appendQuad(float left, float top, float right, float bottom, float u1, float v1, float u2,
                   float v2, sf::Color color);
   bool backgroundChangesNothing(float left, float top, float right, float bottom) const;
