@@ -6,7 +6,8 @@
 // frame cache off and on. Last, in one run at the game's size, the frame cache against
 // its floor: (a) copying a full-window picture alone, (b) that copy plus 100 cells drawn
 // over it in one draw call (what a renderer that keeps the picture must at least do),
-// (c) the room drawn through the display with the frame cache, and (d) without it.
+// (c) the room drawn through the display with the frame cache, and (d) without it; (e)
+// and (f) the same for a room with a character in every cell.
 //
 // Run it where "zn-font.ttf" is (run/ or build/testrun), for example:
 //   cd run && xvfb-run -a -s "-screen 0 1280x1024x24" ../build/display_bench [frames] [floor]
@@ -206,8 +207,9 @@ void runFloorComparison(int frames) {
   floor.picture.create(display.getWindow()->getSize().x, display.getWindow()->getSize().y);
   floor.picture.update(*display.getWindow());
   const int block = 10;
-  std::vector<double> copy, kept, cached, full;
+  std::vector<double> copy, kept, cached, full, dense_cached, dense_full;
   runRoom(block, true, false);
+  runRoom(block, true, true);
   const long long hits_before = display.getFrameCacheHits();
   for (int done = 0; done < frames; done += block) {
     const int n = std::min(block, frames - done);
@@ -215,6 +217,8 @@ void runFloorComparison(int frames) {
     kept.push_back(runFloor(floor, n, true));
     cached.push_back(runRoom(n, true, false));
     full.push_back(runRoom(n, false, false));
+    dense_cached.push_back(runRoom(n, true, true));
+    dense_full.push_back(runRoom(n, false, true));
   }
   const long long hits = display.getFrameCacheHits() - hits_before;
   const double b = median(kept);
@@ -223,11 +227,17 @@ void runFloorComparison(int frames) {
               display.getHorizontalPixels(), display.getVerticalPixels(), block);
   std::printf("  (a) picture copy alone:    %8.3f ms per frame\n", median(copy));
   std::printf("  (b) picture + 100 cells:   %8.3f ms per frame\n", b);
-  std::printf("  (c) room, frame cache on:  %8.3f ms per frame (%.2f x (b), target at most 1.3; "
-              "%lld frames from the kept picture)\n",
-              median(cached), median(cached) / b, hits);
+  std::printf("  (c) room, frame cache on:  %8.3f ms per frame (%.2f x (b), target at most 1.3)\n",
+              median(cached), median(cached) / b);
   std::printf("  (d) room, drawn in full:   %8.3f ms per frame (%.2f x (b))\n", median(full),
               median(full) / b);
+  std::printf("  (c) and (d) for a room with a character in every cell:\n");
+  std::printf("  (e) frame cache on:        %8.3f ms per frame (%.2f x (b))\n",
+              median(dense_cached), median(dense_cached) / b);
+  std::printf("  (f) drawn in full:         %8.3f ms per frame (%.2f x (b))\n", median(dense_full),
+              median(dense_full) / b);
+  std::printf("  frames drawn from the kept picture in (c) and (e): %lld of %d\n", hits,
+              2 * frames);
 }
 
 } // namespace

@@ -23,13 +23,15 @@ namespace {
 
 const int COLUMNS = 100, ROWS = 30;
 
-// A room as the game draws one: a sparse pattern with walls round it.
-void drawRoom() {
+// A room with walls round it and a floor mark in every cell: dense enough that copying
+// the kept picture costs less than drawing it, so frames are drawn from the picture.
+// With blanks for floor it is sparse, and drawn in full.
+void drawRoom(char floor = '.') {
   DisplayManager &display = DisplayManager::getInstance();
   for (int y = 0; y < ROWS; y++)
     for (int x = 0; x < COLUMNS; x++) {
       const bool wall = x == 0 || y == 0 || x == COLUMNS - 1 || y == ROWS - 1;
-      const char ch = wall ? '#' : ((x + y) % 4 == 0 ? '/' : ' ');
+      const char ch = wall ? '#' : ((x + y) % 4 == 0 ? '/' : floor);
       display.drawCh(Vector(static_cast<float>(x), static_cast<float>(y)), ch,
                      wall ? WHITE : YELLOW);
     }
@@ -164,6 +166,19 @@ TEST_F(FrameCache, WalkersBetweenCellsOverARoom) {
         display.drawString(Vector(70.66f, 3.0f + step), "WWW", LEFT_JUSTIFIED, RED);
       },
       5);
+}
+
+TEST_F(FrameCache, ASparseFrameIsDrawnInFull) {
+  // Few characters on the clear colour: drawing them fills less than copying a picture.
+  const long long hits_before = DisplayManager::getInstance().getFrameCacheHits();
+  expectSamePictures(
+      5,
+      [](int frame) {
+        drawRoom(' ');
+        DisplayManager::getInstance().drawCh(Vector(10.0f + frame, 15), 'K', CYAN);
+      },
+      0);
+  EXPECT_EQ(hits_before, DisplayManager::getInstance().getFrameCacheHits());
 }
 
 TEST_F(FrameCache, BackgroundsOverGlyphsStillCoverThem) {

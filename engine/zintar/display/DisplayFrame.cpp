@@ -22,16 +22,22 @@ void DisplayFrame::drawCh(Vector view_pos, char ch, CellColor color) {
   FrameItem item;
   item.glyph = GlyphDraw{view_pos, ch, color};
   items.push_back(item);
+  const long index = cellIndex(view_pos);
+  if (index < 0)
+    return;
+  Cell &cell = cells[static_cast<std::size_t>(index)];
+  cell.ch = ch;
+  cell.color = color;
+}
+
+long DisplayFrame::cellIndex(Vector view_pos) const {
   // The cell whose centre is nearest; NaN fails both comparisons and is clipped too.
   const float column = std::floor(view_pos.getX() + 0.5f);
   const float row = std::floor(view_pos.getY() + 0.5f);
   if (!(column >= 0.0f && column < static_cast<float>(columns)) ||
       !(row >= 0.0f && row < static_cast<float>(rows)))
-    return;
-  Cell &cell = cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
-                     static_cast<std::size_t>(column)];
-  cell.ch = ch;
-  cell.color = color;
+    return -1;
+  return static_cast<long>(row) * columns + static_cast<long>(column);
 }
 
 void DisplayFrame::drawShape(const ShapeDraw &shape) {

@@ -92,6 +92,9 @@ std::size_t GlyphBatch::pendingQuads() const {
 void GlyphBatch::setJoin(bool join) {
   join_backgrounds = join;
 }
+void GlyphBatch::setClipToCell(bool clip) {
+  clip_to_cell = clip;
+}
 void GlyphBatch::setSkipUnchanged(bool skip) {
   skip_unchanged = skip;
 }
@@ -298,12 +301,36 @@ bool GlyphBatch::glyphQuad(const Vector &pixel, unsigned char ch, GlyphQuad &qua
   quad.v1 = static_cast<float>(glyph.textureRect.top) - padding;
   quad.u2 = static_cast<float>(glyph.textureRect.left + glyph.textureRect.width) + padding;
   quad.v2 = static_cast<float>(glyph.textureRect.top + glyph.textureRect.height) + padding;
+  return !clip_to_cell || clipQuad(backgroundRect(pixel), quad);
+}
+
+// Cuts the quad to the area, its texture coordinates along with it; false when nothing
+// of it is left.
+bool GlyphBatch::clipQuad(const sf::FloatRect &area, GlyphQuad &quad) const {
+  const float left = std::max(quad.left, area.left);
+  const float right = std::min(quad.right, area.left + area.width);
+  const float top = std::max(quad.top, area.top);
+  const float bottom = std::min(quad.bottom, area.top + area.height);
+  if (!(left < right) || !(top < bottom))
+    return false;
+  const float u_per_pixel = (quad.u2 - quad.u1) / (quad.right - quad.left);
+  const float v_per_pixel = (quad.v2 - quad.v1) / (quad.bottom - quad.top);
+  const float u1 = quad.u1 + (left - quad.left) * u_per_pixel;
+  const float u2 = quad.u1 + (right - quad.left) * u_per_pixel;
+  const float v1 = quad.v1 + (top - quad.top) * v_per_pixel;
+  const float v2 = quad.v1 + (bottom - quad.top) * v_per_pixel;
+  quad = GlyphQuad{left, top, right, bottom, u1, v1, u2, v2};
   return true;
 }
 
 // The background's rectangle and the glyph's quad, padding and all: the font page's
 // glyph is stretched over its quad (its bitmap and its metrics differ in size), so even
 // a quad on whole pixels can blend its transparent border into the pixels under it.
+bool GlyphBatch::showsGlyph(unsigned char ch) {
+  GlyphQuad quad;
+  return glyphQuad(Vector(0, 0), ch, quad);
+}
+
 PixelBox GlyphBatch::itemBox(const Vector &pixel, unsigned char ch) {
   const sf::FloatRect area = backgroundRect(pixel);
   PixelBox box{area.left, area.top, area.left + area.width, area.top + area.height};

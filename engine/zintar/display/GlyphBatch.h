@@ -38,6 +38,8 @@ public:
   /// The pixels a cell's background and the glyph of a byte with its origin at the pixel
   /// can paint.
   PixelBox itemBox(const Vector &pixel, unsigned char ch);
+  /// Whether the byte has a glyph that shows (not a blank).
+  bool showsGlyph(unsigned char ch);
   /// Adds the glyph of a byte with its origin at the pixel.
   void appendGlyph(const Vector &pixel, unsigned char ch, sf::Color color);
   /// Ends the open run of joined backgrounds (before the batch is drawn).
@@ -54,6 +56,9 @@ public:
 
   /// Whether backgrounds are joined (on by default).
   void setJoin(bool join);
+  /// Whether each glyph is cut to its cell's background rectangle, so that it never
+  /// draws into a neighbouring cell (off by default).
+  void setClipToCell(bool clip);
   /// Whether backgrounds that change no pixel may be collapsed.
   void setSkipUnchanged(bool skip);
   /// Whether the window's pixels are not the grid's own: then nothing is joined.
@@ -70,6 +75,7 @@ private:
     float u1 = 0, v1 = 0, u2 = 0, v2 = 0;
   };
   bool glyphQuad(const Vector &pixel, unsigned char ch, GlyphQuad &quad);
+  bool clipQuad(const sf::FloatRect &area, GlyphQuad &quad) const;
   void appendQuad(float left, float top, float right, float bottom, float u1, float v1, float u2,
                   float v2, sf::Color color);
   bool backgroundChangesNothing(float left, float top, float right, float bottom) const;
@@ -93,6 +99,7 @@ private:
   /// its first vertex (npos when none), its band and right edge, and the first vertex of
   /// the glyph drawn after it when that glyph is still the last quad of the batch.
   bool join_backgrounds = true;
+  bool clip_to_cell = false;
   bool scaled = false;
   std::size_t run_vertex = static_cast<std::size_t>(-1);
   float run_top = 0.0f, run_bottom = 0.0f, run_right = 0.0f;

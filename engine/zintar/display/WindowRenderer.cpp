@@ -18,8 +18,16 @@ namespace zn {
 namespace {
 
 // A frame whose changed tiles are more than this share of the window (one in ...) is
-// drawn in full and kept as the new reference.
+// drawn in full and, when it is worth a picture, kept as the new reference.
 const std::size_t REFERENCE_SHARE = 3;
+
+// What drawing again costs, in pixels filled, against copying the picture into the window
+// (one fill of the window): a changed tile is cleared and its items drawn over it.
+const double CHANGED_TILE_FILLS = 2.0;
+
+double boxArea(const PixelBox &box) {
+  return static_cast<double>(box.right - box.left) * static_cast<double>(box.bottom - box.top);
+}
 
 // The one polygon every shape is drawn with. Its settings carry over from one draw to
 // the next; in particular the square's 45-degree turn is never undone, so every shape
@@ -189,8 +197,10 @@ int WindowRenderer::open(const DisplayFrame &blank, std::string &error) {
   const float smaller_side = std::min(charWidth(), charHeight());
   character_size = static_cast<unsigned int>(config.getFontScale() * smaller_side);
   frame_cache = config.getFrameCache();
+  glyphs_in_cells = config.getGlyphsInCells();
   batch.reset(font, character_size, blank.getCharset(), background_color, blank.getColumns(),
               blank.getRows());
+  batch.setClipToCell(glyphs_in_cells);
   prepareBatch();
   makeKeptPicture();
   window_scaling = config.getWindowScaling();
@@ -419,14 +429,45 @@ void WindowRenderer::flushAll() {
   batch.markAllCovered();
 }
 
+// With glyphs_in_cells, a character is shown only when no later one went into its cell
+// (characters outside the grid are all shown): a cell is its own glyph on its own
+// background, and nothing of a character drawn over leaves a trace beside it. Of a frame
+// taken before it is complete (flush), only what was drawn so far counts.
+void WindowRenderer::markShownItems(const DisplayFrame &frame) {
+  const std::vector<FrameItem> &items = frame.getItems();
+  item_shown.assign(items.size(), 1);
+  if (!glyphs_in_cells)
+    return;
+  last_in_cell.assign(
+      static_cast<std::size_t>(frame.getColumns()) * static_cast<std::size_t>(frame.getRows()), -1);
+  for (std::size_t i = 0; i < items.size(); i++) {
+    if (items[i].kind != FrameItem::Kind::GLYPH)
+      continue;
+    const long cell = frame.cellIndex(items[i].glyph.position);
+    if (cell < 0)
+      continue;
+    long &last = last_in_cell[static_cast<std::size_t>(cell)];
+    if (last >= 0)
+      item_shown[static_cast<std::size_t>(last)] = 0;
+    last = static_cast<long>(i);
+  }
+}
+
+bool WindowRenderer::isShown(std::size_t item) const {
+  return item >= item_shown.size() || item_shown[item] != 0;
+}
+
 void WindowRenderer::takeItems(const DisplayFrame &frame) {
   const std::vector<FrameItem> &items = frame.getItems();
   if (p_window == nullptr || taken_items > items.size()) {
     taken_items = items.size();
     return;
   }
+  markShownItems(frame);
   for (; taken_items < items.size(); taken_items++) {
     const FrameItem &item = items[taken_items];
+    if (!isShown(taken_items))
+      continue;
     if (item.kind == FrameItem::Kind::GLYPH)
       takeGlyph(item.glyph);
     else
@@ -497,20 +538,43 @@ bool WindowRenderer::canUseKeptPicture() const {
 void WindowRenderer::findChangedTiles(const DisplayFrame &frame) {
   const std::vector<FrameItem> &items = frame.getItems();
   item_turned.assign(items.size(), 0);
+  full_fill = 0.0;
+  markShownItems(frame);
   damage.beginFrame();
   for (std::size_t i = 0; i < items.size(); i++) {
     const FrameItem &item = items[i];
-    if (item.kind == FrameItem::Kind::GLYPH) {
+    if (!isShown(i)) {
+      damage.addItem(PixelBox{}, 0); // paints nothing
+    } else if (item.kind == FrameItem::Kind::GLYPH) {
       const Vector pixel = spacesToPixels(item.glyph.position);
-      damage.addItem(batch.itemBox(pixel, static_cast<unsigned char>(item.glyph.ch)),
-                     glyphFingerprint(pixel, item.glyph));
+      const unsigned char ch = static_cast<unsigned char>(item.glyph.ch);
+      const PixelBox box = batch.itemBox(pixel, ch);
+      damage.addItem(box, glyphFingerprint(pixel, item.glyph));
+      // A blank's background mostly paints the clear colour over the clear colour and is
+      // collapsed; a character fills its glyph and its background.
+      if (batch.showsGlyph(ch))
+        full_fill += 2.0 * boxArea(box);
     } else {
       const bool turned = turnsShape(item.shape);
       item_turned[i] = turned ? 1 : 0;
-      damage.addItem(shapeBox(item.shape, turned), shapeFingerprint(item.shape, turned));
+      const PixelBox box = shapeBox(item.shape, turned);
+      damage.addItem(box, shapeFingerprint(item.shape, turned));
+      full_fill += boxArea(box);
     }
   }
   damage.endFrame();
+}
+
+// Whether copying the picture and drawing the changed tiles fills fewer pixels than
+// drawing the frame in full. A sparse frame (few characters on the clear colour) is
+// cheaper to draw than to copy.
+bool WindowRenderer::keptPicturePays() const {
+  const double window_area =
+      static_cast<double>(horizontal_pixels) * static_cast<double>(vertical_pixels);
+  const double tile_area = window_area / static_cast<double>(damage.getTiles());
+  const double kept_fill =
+      window_area + CHANGED_TILE_FILLS * tile_area * static_cast<double>(damage.getChangedTiles());
+  return kept_fill < full_fill;
 }
 
 // Draws the frame from the kept picture of a reference frame: the picture is copied into
@@ -522,11 +586,19 @@ void WindowRenderer::findChangedTiles(const DisplayFrame &frame) {
 // picture.
 void WindowRenderer::drawChangedTiles(const DisplayFrame &frame) {
   findChangedTiles(frame);
-  if (!damage.hasReference() || damage.getChangedTiles() * REFERENCE_SHARE > damage.getTiles()) {
+  const bool far_from_reference =
+      !damage.hasReference() || damage.getChangedTiles() * REFERENCE_SHARE > damage.getTiles();
+  if (far_from_reference || !keptPicturePays()) {
+    // Drawn in full; the picture of the reference stays right for later frames. A frame
+    // far from it that fills more than the window becomes the reference.
     takeItems(frame);
     flushBatch();
-    p_kept->update(*p_window);
-    damage.keepAsReference();
+    const double window_area =
+        static_cast<double>(horizontal_pixels) * static_cast<double>(vertical_pixels);
+    if (far_from_reference && full_fill > window_area) {
+      p_kept->update(*p_window);
+      damage.keepAsReference();
+    }
     return;
   }
   cache_hits++;

@@ -85,6 +85,8 @@ private:
   int loadFont(const std::string &font_file, std::string &error);
   void prepareBatch();
   void makeKeptPicture();
+  void markShownItems(const DisplayFrame &frame);
+  bool isShown(std::size_t item) const;
   void takeItems(const DisplayFrame &frame);
   void takeGlyph(const GlyphDraw &glyph);
   void drawShape(const ShapeDraw &shape, bool turned);
@@ -94,6 +96,7 @@ private:
   void clearIfPending();
   bool canUseKeptPicture() const;
   void findChangedTiles(const DisplayFrame &frame);
+  bool keptPicturePays() const;
   void drawChangedTiles(const DisplayFrame &frame);
   void dropKeptPicture();
   void takeScreenshot();
@@ -132,7 +135,14 @@ private:
   std::vector<sf::Vertex> changed_area;
   std::vector<std::size_t> changed_items;
   std::vector<char> item_turned;
+  /// glyphs_in_cells: each cell shows only the last character drawn into it, cut to the
+  /// cell. Which items are shown, and for each cell the last character drawn into it.
+  bool glyphs_in_cells = false;
+  std::vector<char> item_shown;
+  std::vector<long> last_in_cell;
   long long cache_hits = 0;
+  /// Pixels drawing the frame being shown in full would fill, about.
+  double full_fill = 0.0;
   /// The window_scaling setting, the window size the grid was last placed for (0 x 0
   /// before any) and whether that size differs from the grid's.
   std::string window_scaling;
