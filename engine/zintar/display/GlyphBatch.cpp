@@ -138,10 +138,14 @@ void GlyphBatch::appendQuad(float left, float top, float right, float bottom, fl
 }
 
 // The background sits a tenth of a cell left and a fifth down from the glyph origin, so
-// that it covers the glyph's body.
+// that it covers the glyph's body. When glyphs are cut to their cells it is the cell
+// itself, which holds the font's line (ascent to descent) when the glyph size is no
+// larger than the cell.
 sf::FloatRect GlyphBatch::backgroundRect(const Vector &pixel) const {
   const float width = charWidth();
   const float height = charHeight();
+  if (clip_to_cell)
+    return sf::FloatRect(pixel.getX(), pixel.getY(), width, height);
   return sf::FloatRect(pixel.getX() - width / 10, pixel.getY() + height / 5, width, height);
 }
 

@@ -34,6 +34,8 @@ public:
   /// background was not batched: draw backgroundRect() there yourself.
   bool appendBackground(const Vector &pixel);
   /// The rectangle a cell background covers for a glyph origin: left, top, width, height.
+  /// A tenth of a cell left and a fifth down from it, or the cell itself when glyphs are
+  /// cut to their cells.
   sf::FloatRect backgroundRect(const Vector &pixel) const;
   /// The pixels a cell's background and the glyph of a byte with its origin at the pixel
   /// can paint.
@@ -56,8 +58,8 @@ public:
 
   /// Whether backgrounds are joined (on by default).
   void setJoin(bool join);
-  /// Whether each glyph is cut to its cell's background rectangle, so that it never
-  /// draws into a neighbouring cell (off by default).
+  /// Whether each glyph is cut to its cell, so that it never draws into a neighbouring
+  /// cell; the cell's background is then the cell itself (off by default).
   void setClipToCell(bool clip);
   /// Whether backgrounds that change no pixel may be collapsed.
   void setSkipUnchanged(bool skip);
