@@ -1,7 +1,9 @@
 // Drawing less gives the same picture: backgrounds that would paint the clear colour over
 // the clear colour are skipped, and a frame starts from a kept picture of a reference
 // frame with only the cells that differ from it drawn again. Each case runs the same
-// frames with the cache off and on and compares every frame's pixels as presented.
+// frames with the cache off and on and compares every frame's pixels as presented. The
+// glyphs are kept in their cells, as in Torv: otherwise glyphs reach into their neighbours
+// and a change spreads over so many cells that frames are drawn in full (as a case shows).
 
 #include <gtest/gtest.h>
 
@@ -44,10 +46,14 @@ protected:
   void SetUp() override {
     if (!zn_test::haveDisplay())
       GTEST_SKIP() << "no X display";
-    ASSERT_EQ(0, zn_test::startDisplay("window_horizontal_chars:100,window_vertical_chars:30,"
-                                       "window_horizontal_pixels:1200,"
-                                       "window_vertical_pixels:750,font_scale:1.7,"));
+    ASSERT_EQ(0, zn_test::startDisplay(std::string("window_horizontal_chars:100,"
+                                                   "window_vertical_chars:30,"
+                                                   "window_horizontal_pixels:1200,"
+                                                   "window_vertical_pixels:750,font_scale:1.7,") +
+                                       cellsSetting()));
   }
+
+  virtual const char *cellsSetting() const { return "glyphs_in_cells:true,"; }
 
   // Every frame's picture as presented, taken by the window's own screenshot (reading
   // the window before the present would make the frame go to the window directly).
@@ -179,6 +185,35 @@ TEST_F(FrameCache, ASparseFrameIsDrawnInFull) {
       },
       0);
   EXPECT_EQ(hits_before, DisplayManager::getInstance().getFrameCacheHits());
+}
+
+// The engine's default: glyphs reach into their neighbours (a change spreads to every
+// cell an item drawn again reaches), and the pictures are still the same.
+class FrameCacheOverhangs : public FrameCache {
+protected:
+  const char *cellsSetting() const override { return "glyphs_in_cells:false,"; }
+};
+
+TEST_F(FrameCacheOverhangs, WalkersAndShapesOverARoom) {
+  expectSamePictures(
+      8,
+      [](int frame) {
+        drawRoom();
+        DisplayManager &display = DisplayManager::getInstance();
+        const float step = 0.33f * static_cast<float>(frame);
+        display.drawString(Vector(55.33f + step, 16), "-W-", LEFT_JUSTIFIED, MAGENTA);
+        display.drawString(Vector(20.5f - step, 7.25f), "/#\\", LEFT_JUSTIFIED, CYAN);
+        // A square first: it turns every later shape, in both runs alike.
+        for (ShapeType type : {SQUARE, CIRCLE}) {
+          Shape spark;
+          spark.setType(type);
+          spark.setColor(MAGENTA);
+          spark.setSize(6);
+          spark.draw(Vector(30.0f + frame, 20));
+        }
+        display.drawCh(Vector(10.0f + frame, 15), 'K', CYAN);
+      },
+      3);
 }
 
 TEST_F(FrameCache, BackgroundsOverGlyphsStillCoverThem) {

@@ -168,7 +168,11 @@ TEST_P(GlyphsInCells, TheKeptPictureShowsWhatDrawingInFullShows) {
   const long long hits_before = DisplayManager::getInstance().getFrameCacheHits();
   const std::vector<sf::Image> full = frames(false);
   const std::vector<sf::Image> cached = frames(true);
-  EXPECT_GE(DisplayManager::getInstance().getFrameCacheHits() - hits_before, 3);
+  // Glyphs that reach into their neighbours spread a change over the whole room: the
+  // kept picture is used only with the setting.
+  if (GetParam()) {
+    EXPECT_GE(DisplayManager::getInstance().getFrameCacheHits() - hits_before, 3);
+  }
   for (std::size_t i = 0; i < full.size(); i++) {
     ASSERT_EQ(full[i].getSize(), cached[i].getSize());
     const std::size_t bytes = full[i].getSize().x * full[i].getSize().y * 4u;

@@ -115,8 +115,37 @@ void FrameDamage::endFrame() {
       changed[tile] = current[tile] != reference[tile] ? 1 : 0;
       changed_tiles += changed[tile] ? 1 : 0;
     }
+    spreadToWholeItems();
   }
   collectRects();
+}
+
+// An item that reaches a changed tile is drawn again whole, so every tile it reaches
+// changes too (until no item reaches past the changed tiles): then nothing drawn again
+// spills over a tile that is kept.
+void FrameDamage::spreadToWholeItems() {
+  bool grew = changed_tiles > 0;
+  while (grew && changed_tiles < current.size()) {
+    grew = false;
+    for (const TileRange &range : item_tiles) {
+      bool any = false, all = true;
+      for (int row = range.first_row; row <= range.last_row; row++)
+        for (int column = range.first_column; column <= range.last_column; column++) {
+          const bool tile_changed = changed[static_cast<std::size_t>(row * columns + column)] != 0;
+          any = any || tile_changed;
+          all = all && tile_changed;
+        }
+      if (!any || all)
+        continue;
+      for (int row = range.first_row; row <= range.last_row; row++)
+        for (int column = range.first_column; column <= range.last_column; column++) {
+          char &tile = changed[static_cast<std::size_t>(row * columns + column)];
+          changed_tiles += tile != 0 ? 0 : 1;
+          tile = 1;
+        }
+      grew = true;
+    }
+  }
 }
 
 // Runs of changed tiles on each row; a run with the same columns as a run on the row

@@ -27,8 +27,10 @@ struct DamageRect {
 /// is cut into tiles; every drawn item names the pixel box it can paint and a
 /// fingerprint of what it paints. A tile's pixels depend only on the items that reach
 /// it, in their order, so a tile whose sequence of fingerprints equals the reference's
-/// shows the same pixels and can be copied from a picture of the reference. The changed
-/// tiles come out as rectangles, each with the items that reach it in drawing order.
+/// shows the same pixels and can be copied from a picture of the reference. An item that
+/// reaches a changed tile makes every tile it reaches changed, so that drawing the items
+/// of the changed tiles again paints nothing outside them. The changed tiles come out as
+/// rectangles, each with the items that reach it in drawing order.
 class FrameDamage {
 public:
   /// Sets up tiles of tile_width x tile_height pixels over a picture of width x height
@@ -57,7 +59,8 @@ public:
   void itemsIn(std::size_t rect, std::vector<std::size_t> &items) const;
   /// The items that reach any changed tile, in order.
   void itemsInChangedTiles(std::vector<std::size_t> &items) const;
-  /// Tiles of the last frame that differ from the reference.
+  /// Tiles of the last frame that differ from the reference, with those their items
+  /// reach.
   std::size_t getChangedTiles() const;
   /// Tiles of the picture.
   std::size_t getTiles() const;
@@ -70,6 +73,7 @@ private:
     int first_column, last_column, first_row, last_row;
   };
   bool tileRange(const PixelBox &box, TileRange &range) const;
+  void spreadToWholeItems();
   void collectRects();
 
   int width = 1, height = 1;

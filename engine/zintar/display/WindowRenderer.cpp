@@ -1,6 +1,5 @@
 #include <zintar/display/WindowRenderer.h>
 
-#include <SFML/OpenGL.hpp>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -90,41 +89,6 @@ std::uint64_t shapeFingerprint(const ShapeDraw &shape, bool turned) {
   addBytes(hash, &shape.points, sizeof(shape.points));
   addBytes(hash, look, sizeof(look));
   return hash.value;
-}
-
-// The OpenGL calls that limit drawing to the changed part of the window with the
-// stencil buffer (SFML has none); looked up once, from the library SFML already loaded.
-using GlSwitch = void (*)(GLenum);
-using GlStencilFunc = void (*)(GLenum, GLint, GLuint);
-using GlStencilOp = void (*)(GLenum, GLenum, GLenum);
-using GlClearStencil = void (*)(GLint);
-using GlClear = void (*)(GLbitfield);
-struct GlCalls {
-  GlSwitch enable = nullptr;
-  GlSwitch disable = nullptr;
-  GlStencilFunc stencil_func = nullptr;
-  GlStencilOp stencil_op = nullptr;
-  GlClearStencil clear_stencil = nullptr;
-  GlClear clear = nullptr;
-  bool usable() const {
-    return enable != nullptr && disable != nullptr && stencil_func != nullptr &&
-           stencil_op != nullptr && clear_stencil != nullptr && clear != nullptr;
-  }
-};
-template <typename Call> Call glCall(const char *name) {
-  return reinterpret_cast<Call>(sf::Context::getFunction(name));
-}
-const GlCalls &glCalls() {
-  static GlCalls calls;
-  if (!calls.usable()) {
-    calls.enable = glCall<GlSwitch>("glEnable");
-    calls.disable = glCall<GlSwitch>("glDisable");
-    calls.stencil_func = glCall<GlStencilFunc>("glStencilFunc");
-    calls.stencil_op = glCall<GlStencilOp>("glStencilOp");
-    calls.clear_stencil = glCall<GlClearStencil>("glClearStencil");
-    calls.clear = glCall<GlClear>("glClear");
-  }
-  return calls;
 }
 
 bool knownPictureExtension(const std::string &path) {
@@ -224,13 +188,9 @@ bool WindowRenderer::createWindow(bool full_screen) {
   }
   if (p_window == nullptr)
     p_window = std::make_unique<sf::RenderWindow>();
-  // A stencil buffer, for drawing only the changed part of a frame.
-  sf::ContextSettings settings;
-  settings.stencilBits = 8;
-  p_window->create(mode, config.getWindowTitle(), style, settings);
+  p_window->create(mode, config.getWindowTitle(), style);
   if (!p_window->isOpen())
     return false;
-  has_stencil = p_window->getSettings().stencilBits > 0;
   fullscreen = full_screen;
   p_window->setMouseCursorVisible(config.getShowMouse());
   p_window->setVerticalSyncEnabled(true);
@@ -267,13 +227,12 @@ void WindowRenderer::prepareBatch() {
   cache_hits = 0;
 }
 
-// The kept picture, in the grid's pixels, cut into tiles of a cell. Without one (or
-// without the OpenGL calls or the stencil buffer it needs) every frame is drawn in full.
+// The kept picture, in the grid's pixels, cut into tiles of a cell. Without one every
+// frame is drawn in full.
 void WindowRenderer::makeKeptPicture() {
   p_kept = std::make_unique<sf::Texture>();
   if (!p_kept->create(static_cast<unsigned int>(horizontal_pixels),
-                      static_cast<unsigned int>(vertical_pixels)) ||
-      !p_window->setActive(true) || !glCalls().usable() || !has_stencil) {
+                      static_cast<unsigned int>(vertical_pixels))) {
     LogManager::getInstance().writeLog(
         "DisplayManager::startUp(): Warning! No kept picture of the grid; every frame is "
         "drawn in full.");
@@ -529,7 +488,7 @@ void WindowRenderer::drawBatch(std::size_t first_vertex, std::size_t end_vertex)
 // The kept picture is the grid's only while the window shows the grid at its own size,
 // and a frame can be drawn from it only when none of the frame went to the window yet.
 bool WindowRenderer::canUseKeptPicture() const {
-  return frame_cache && p_kept != nullptr && has_stencil && frame_started_clear && !window_scaled &&
+  return frame_cache && p_kept != nullptr && frame_started_clear && !window_scaled &&
          !drawn_directly && batch.batchesBackgrounds();
 }
 
@@ -579,7 +538,7 @@ bool WindowRenderer::keptPicturePays() const {
 
 // Draws the frame from the kept picture of a reference frame: the picture is copied into
 // the window, and the tiles that differ from the reference are cleared and every item
-// that reaches them drawn again in order, kept inside them by the stencil buffer.
+// that reaches them drawn again in order.
 // Everything is drawn in the window itself, so the pixels come out exactly as drawing
 // the whole frame there would make them. A frame far from the reference (a new room, a
 // new screen) is drawn in full and becomes the reference: the window is copied into the
@@ -603,18 +562,12 @@ void WindowRenderer::drawChangedTiles(const DisplayFrame &frame) {
   }
   cache_hits++;
   clear_pending = false;
-  const GlCalls &gl = glCalls();
-  p_window->setActive(true);
-  gl.clear_stencil(0);
-  gl.clear(GL_STENCIL_BUFFER_BIT);
   sf::Sprite picture(*p_kept);
   p_window->draw(picture, sf::RenderStates(sf::BlendNone));
   if (damage.getRects().empty())
     return;
-  // The changed rectangles are cleared and marked in the stencil buffer in one draw;
-  // then every item that reaches them is drawn where the mark is. (A scissor rectangle
-  // per rectangle would do too, but each change of it costs the software renderer a
-  // flush.)
+  // The changed tiles are cleared and every item that reaches them drawn again, whole:
+  // the tiles they reach beyond are among the changed ones.
   changed_area.clear();
   for (const DamageRect &area : damage.getRects()) {
     const float left = area.left, top = area.top;
@@ -624,15 +577,8 @@ void WindowRenderer::drawChangedTiles(const DisplayFrame &frame) {
           sf::Vector2f(left, bottom), sf::Vector2f(right, top), sf::Vector2f(right, bottom)})
       changed_area.emplace_back(corner, background_color);
   }
-  p_window->setActive(true);
-  gl.enable(GL_STENCIL_TEST);
-  gl.stencil_func(GL_ALWAYS, 1, 0xff);
-  gl.stencil_op(GL_KEEP, GL_KEEP, GL_REPLACE);
   p_window->draw(changed_area.data(), changed_area.size(), sf::Triangles,
                  sf::RenderStates(sf::BlendNone));
-  p_window->setActive(true);
-  gl.stencil_func(GL_EQUAL, 1, 0xff);
-  gl.stencil_op(GL_KEEP, GL_KEEP, GL_KEEP);
   batch.startFrame();
   damage.itemsInChangedTiles(changed_items);
   const std::vector<FrameItem> &items = frame.getItems();
@@ -644,8 +590,6 @@ void WindowRenderer::drawChangedTiles(const DisplayFrame &frame) {
       drawShape(item.shape, item_turned[index] != 0);
   }
   flushBatch();
-  p_window->setActive(true);
-  gl.disable(GL_STENCIL_TEST);
 }
 
 bool WindowRenderer::hasWindow() const {

@@ -19,7 +19,7 @@ namespace zn {
 /// Characters are handed to SFML in one draw call per batch; shapes are drawn between
 /// batches, in the frame's order. With frame_cache on, a frame starts from a kept
 /// picture of a reference frame copied into the window, and only the tiles where its
-/// items differ from the reference's are drawn again, inside a stencil mask; otherwise
+/// items differ from the reference's are drawn again; otherwise
 /// (and in a scaled window, or when part of the frame was drawn before its present) the
 /// frame is drawn in full.
 class WindowRenderer : public Renderer {
@@ -131,7 +131,6 @@ private:
   bool frame_cache = true;
   std::unique_ptr<sf::Texture> p_kept;
   FrameDamage damage;
-  bool has_stencil = false;
   std::vector<sf::Vertex> changed_area;
   std::vector<std::size_t> changed_items;
   std::vector<char> item_turned;
