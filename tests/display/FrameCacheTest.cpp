@@ -39,6 +39,15 @@ void drawRoom(char floor = '.') {
     }
 }
 
+// Enemies moving by fractions of a cell, across cell borders.
+void drawWalkers(int frame) {
+  DisplayManager &display = DisplayManager::getInstance();
+  const float step = 0.33f * static_cast<float>(frame);
+  display.drawString(Vector(55.33f + step, 16), "-O-", LEFT_JUSTIFIED, MAGENTA);
+  display.drawString(Vector(20.5f - step, 7.25f), "/#\\", LEFT_JUSTIFIED, CYAN);
+  display.drawString(Vector(70.66f, 3.0f + step), "WWW", LEFT_JUSTIFIED, RED);
+}
+
 using FrameScript = std::function<void(int frame)>;
 
 class FrameCache : public ::testing::Test {
@@ -165,11 +174,7 @@ TEST_F(FrameCache, WalkersBetweenCellsOverARoom) {
       8,
       [](int frame) {
         drawRoom();
-        DisplayManager &display = DisplayManager::getInstance();
-        const float step = 0.33f * static_cast<float>(frame);
-        display.drawString(Vector(55.33f + step, 16), "-O-", LEFT_JUSTIFIED, MAGENTA);
-        display.drawString(Vector(20.5f - step, 7.25f), "/#\\", LEFT_JUSTIFIED, CYAN);
-        display.drawString(Vector(70.66f, 3.0f + step), "WWW", LEFT_JUSTIFIED, RED);
+        drawWalkers(frame);
       },
       5);
 }
@@ -199,10 +204,8 @@ TEST_F(FrameCacheOverhangs, WalkersAndShapesOverARoom) {
       8,
       [](int frame) {
         drawRoom();
+        drawWalkers(frame);
         DisplayManager &display = DisplayManager::getInstance();
-        const float step = 0.33f * static_cast<float>(frame);
-        display.drawString(Vector(55.33f + step, 16), "-W-", LEFT_JUSTIFIED, MAGENTA);
-        display.drawString(Vector(20.5f - step, 7.25f), "/#\\", LEFT_JUSTIFIED, CYAN);
         // A square first: it turns every later shape, in both runs alike.
         for (ShapeType type : {SQUARE, CIRCLE}) {
           Shape spark;
