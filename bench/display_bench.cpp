@@ -248,10 +248,10 @@ int main(int argc, char **argv) {
     frames = 1;
   setenv("ZINTAR_LOG", "/tmp/display_bench.log", 0);
   zn::LogManager::getInstance().startUp();
-  // The game's window: 1200 x 750 pixels, cells of 12 x 25.
+  // The game's window: 1200 x 750 pixels, cells of 12 x 25, glyphs kept in their cells.
   zn::Config::getInstance().loadConfig("window_horizontal_chars:100,window_vertical_chars:30,"
                                        "window_horizontal_pixels:1200,window_vertical_pixels:750,"
-                                       "font_scale:1.7,");
+                                       "font_scale:1.7,glyphs_in_cells:true,");
   if (zn::DisplayManager::getInstance().startUp() != 0 ||
       zn::DisplayManager::getInstance().getWindow() == nullptr) {
     std::fprintf(stderr, "display_bench: cannot open a window (is DISPLAY set, and is "

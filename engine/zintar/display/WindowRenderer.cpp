@@ -20,6 +20,9 @@ namespace {
 // drawn in full and, when it is worth a picture, kept as the new reference.
 const std::size_t REFERENCE_SHARE = 3;
 
+// Most frames between two pictures taken of references that served no frame.
+const int MAX_REFERENCE_INTERVAL = 64;
+
 // What drawing again costs, in pixels filled, against copying the picture into the window
 // (one fill of the window): a changed tile is cleared and its items drawn over it.
 const double CHANGED_TILE_FILLS = 2.0;
@@ -330,6 +333,8 @@ void WindowRenderer::fitToWindow() {
 // The kept picture no longer holds the reference frame: the next frame takes one anew.
 void WindowRenderer::dropKeptPicture() {
   damage.invalidate();
+  frames_since_reference = 0;
+  reference_interval = 1;
 }
 
 bool WindowRenderer::windowPixelToCells(int x, int y, Vector &cells) const {
@@ -554,12 +559,20 @@ void WindowRenderer::drawChangedTiles(const DisplayFrame &frame) {
     flushBatch();
     const double window_area =
         static_cast<double>(horizontal_pixels) * static_cast<double>(vertical_pixels);
-    if (far_from_reference && full_fill > window_area) {
+    // A reference that served no frame is taken again only after twice as many frames
+    // as the last time (frames that keep changing everywhere would copy every frame).
+    frames_since_reference++;
+    if (far_from_reference && full_fill > window_area &&
+        frames_since_reference >= reference_interval) {
       p_kept->update(*p_window);
       damage.keepAsReference();
+      frames_since_reference = 0;
+      reference_interval = std::min(MAX_REFERENCE_INTERVAL, 2 * reference_interval);
     }
     return;
   }
+  frames_since_reference = 0;
+  reference_interval = 1;
   cache_hits++;
   clear_pending = false;
   sf::Sprite picture(*p_kept);

@@ -140,6 +140,10 @@ private:
   std::vector<char> item_shown;
   std::vector<long> last_in_cell;
   long long cache_hits = 0;
+  /// Frames drawn in full since a reference was last taken, and how many must pass
+  /// before the next is taken.
+  int frames_since_reference = 0;
+  int reference_interval = 1;
   /// Pixels drawing the frame being shown in full would fill, about.
   double full_fill = 0.0;
   /// The window_scaling setting, the window size the grid was last placed for (0 x 0
