@@ -3,10 +3,14 @@
 // one sf::Text draw per character), and prints the milliseconds per frame of each, their
 // ratio and the CPU time spent building the batched arrays. Then a game-like case: a
 // static 100 x 30 room with 100 changed cells on top in every frame, drawn with the
-// frame cache off and on.
+// frame cache off and on. Last, in one run at the game's size, the frame cache against
+// its floor: (a) copying a full-window picture alone, (b) that copy plus 100 cells drawn
+// over it in one draw call (what a renderer that keeps the picture must at least do),
+// (c) the room drawn through the display with the frame cache, and (d) without it; (e)
+// and (f) the same for a room with a character in every cell.
 //
 // Run it where "zn-font.ttf" is (run/ or build/testrun), for example:
-//   cd run && xvfb-run -a -s "-screen 0 1280x1024x24" ../build/display_bench [frames]
+//   cd run && xvfb-run -a -s "-screen 0 1280x1024x24" ../build/display_bench [frames] [floor]
 
 #include <SFML/Graphics.hpp>
 #include <algorithm>
@@ -15,6 +19,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include <zintar/core/Config.h>
 #include <zintar/core/LogManager.h>
@@ -135,6 +140,106 @@ double runRoom(int frames, bool cache, bool dense) {
   return (wallMs() - start) / frames;
 }
 
+// The floor under a renderer that keeps its picture: the picture copied into the window
+// and shown, and (b) with 100 cells (background and glyph) drawn over it in one call.
+struct Floor {
+  sf::Texture picture;
+  sf::VertexArray cells{sf::Triangles};
+};
+
+void addQuad(sf::VertexArray &array, sf::FloatRect where, sf::FloatRect texels, sf::Color color) {
+  const sf::Vector2f corners[6] = {{0, 0}, {1, 0}, {0, 1}, {0, 1}, {1, 0}, {1, 1}};
+  for (const sf::Vector2f &c : corners)
+    array.append(sf::Vertex(
+        sf::Vector2f(where.left + c.x * where.width, where.top + c.y * where.height), color,
+        sf::Vector2f(texels.left + c.x * texels.width, texels.top + c.y * texels.height)));
+}
+
+void buildFloorCells(Floor &floor, int frame) {
+  zn::DisplayManager &display = zn::DisplayManager::getInstance();
+  const sf::Font &font = display.getWindowRenderer()->getFont();
+  const unsigned int size = display.getCharacterSize();
+  const float cell_w = zn::charWidth(), cell_h = zn::charHeight();
+  floor.cells.clear();
+  for (int i = 0; i < 100; i++) {
+    const int x = 1 + (i * 37 + frame) % (COLUMNS - 2);
+    const int y = 1 + (i * 11 + frame / 3) % (ROWS - 2);
+    const float px = x * cell_w, py = y * cell_h;
+    addQuad(floor.cells, sf::FloatRect(px - cell_w / 10, py + cell_h / 5, cell_w, cell_h),
+            sf::FloatRect(1, 1, 0, 0), sf::Color::Black);
+    const sf::Glyph &glyph =
+        font.getGlyph(static_cast<sf::Uint32>(cellChar(x, y, frame)), size, true);
+    addQuad(floor.cells,
+            sf::FloatRect(px + glyph.bounds.left, py + size + glyph.bounds.top, glyph.bounds.width,
+                          glyph.bounds.height),
+            sf::FloatRect(glyph.textureRect), zn::colorToSFML(cellColor(x, y)));
+  }
+}
+
+double runFloor(Floor &floor, int frames, bool with_cells) {
+  zn::DisplayManager &display = zn::DisplayManager::getInstance();
+  sf::RenderWindow &window = *display.getWindow();
+  const sf::Font &font = display.getWindowRenderer()->getFont();
+  sf::RenderStates glyphs(&font.getTexture(display.getCharacterSize()));
+  double start = wallMs();
+  for (int f = 0; f < frames; f++) {
+    window.draw(sf::Sprite(floor.picture), sf::RenderStates(sf::BlendNone));
+    if (with_cells) {
+      buildFloorCells(floor, f);
+      window.draw(floor.cells, glyphs);
+    }
+    window.display();
+  }
+  return (wallMs() - start) / frames;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// (a), (b), (c) and (d) take turns in blocks of frames; the medians of the blocks.
+void runFloorComparison(int frames) {
+  zn::DisplayManager &display = zn::DisplayManager::getInstance();
+  Floor floor;
+  drawRoomFrame(0, false);
+  display.swapBuffers();
+  floor.picture.create(display.getWindow()->getSize().x, display.getWindow()->getSize().y);
+  floor.picture.update(*display.getWindow());
+  const int block = 10;
+  std::vector<double> copy, kept, cached, full, dense_cached, dense_full;
+  runRoom(block, true, false);
+  runRoom(block, true, true);
+  const long long hits_before = display.getFrameCacheHits();
+  for (int done = 0; done < frames; done += block) {
+    const int n = std::min(block, frames - done);
+    copy.push_back(runFloor(floor, n, false));
+    kept.push_back(runFloor(floor, n, true));
+    cached.push_back(runRoom(n, true, false));
+    full.push_back(runRoom(n, false, false));
+    dense_cached.push_back(runRoom(n, true, true));
+    dense_full.push_back(runRoom(n, false, true));
+  }
+  const long long hits = display.getFrameCacheHits() - hits_before;
+  const double b = median(kept);
+  std::printf("display_bench: the frame cache against its floor, %d x %d window, medians of "
+              "blocks of %d frames\n",
+              display.getHorizontalPixels(), display.getVerticalPixels(), block);
+  std::printf("  (a) picture copy alone:    %8.3f ms per frame\n", median(copy));
+  std::printf("  (b) picture + 100 cells:   %8.3f ms per frame\n", b);
+  std::printf("  (c) room, frame cache on:  %8.3f ms per frame (%.2f x (b), target at most 1.3)\n",
+              median(cached), median(cached) / b);
+  std::printf("  (d) room, drawn in full:   %8.3f ms per frame (%.2f x (b))\n", median(full),
+              median(full) / b);
+  std::printf("  (c) and (d) for a room with a character in every cell:\n");
+  std::printf("  (e) frame cache on:        %8.3f ms per frame (%.2f x (b))\n",
+              median(dense_cached), median(dense_cached) / b);
+  std::printf("  (f) drawn in full:         %8.3f ms per frame (%.2f x (b))\n", median(dense_full),
+              median(dense_full) / b);
+  std::printf("  frames drawn from the kept picture in (c) and (e): %lld of %d\n", hits,
+              2 * frames);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -143,12 +248,21 @@ int main(int argc, char **argv) {
     frames = 1;
   setenv("ZINTAR_LOG", "/tmp/display_bench.log", 0);
   zn::LogManager::getInstance().startUp();
-  zn::Config::getInstance().loadConfig("window_horizontal_chars:100,window_vertical_chars:30,");
+  // The game's window: 1200 x 750 pixels, cells of 12 x 25, glyphs kept in their cells.
+  zn::Config::getInstance().loadConfig("window_horizontal_chars:100,window_vertical_chars:30,"
+                                       "window_horizontal_pixels:1200,window_vertical_pixels:750,"
+                                       "font_scale:1.7,glyphs_in_cells:true,");
   if (zn::DisplayManager::getInstance().startUp() != 0 ||
       zn::DisplayManager::getInstance().getWindow() == nullptr) {
     std::fprintf(stderr, "display_bench: cannot open a window (is DISPLAY set, and is "
                          "zn-font.ttf in the working directory?)\n");
     return 1;
+  }
+  // "floor" as the second argument: the last comparison only.
+  if (argc > 2 && std::string(argv[2]) == "floor") {
+    runFloorComparison(frames);
+    zn::DisplayManager::getInstance().shutDown();
+    return 0;
   }
   // Warm up: load the glyphs and grow the arrays before measuring.
   runBatched(5);
@@ -205,6 +319,7 @@ int main(int argc, char **argv) {
                 room_cached, hits, frames);
     std::printf("  ratio:         %8.2f x faster (target 2)\n", room_drawn / room_cached);
   }
+  runFloorComparison(frames);
   zn::DisplayManager::getInstance().shutDown();
   return 0;
 }

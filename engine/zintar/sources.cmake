@@ -27,6 +27,7 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/display/DisplayManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/EventKeyboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/EventMouse.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/FrameDamage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/GlyphBatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/InputManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/KeyChord.cpp

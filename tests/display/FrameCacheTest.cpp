@@ -1,7 +1,9 @@
 // Drawing less gives the same picture: backgrounds that would paint the clear colour over
-// the clear colour are skipped, and a frame that starts with the previous frame's leading
-// draws starts from a kept picture of them. Each case runs the same frames with the cache
-// off and on and compares every frame's pixels.
+// the clear colour are skipped, and a frame starts from a kept picture of a reference
+// frame with only the cells that differ from it drawn again. Each case runs the same
+// frames with the cache off and on and compares every frame's pixels as presented. The
+// glyphs are kept in their cells, as in Torv: otherwise glyphs reach into their neighbours
+// and a change spreads over so many cells that frames are drawn in full (as a case shows).
 
 #include <gtest/gtest.h>
 
@@ -23,16 +25,27 @@ namespace {
 
 const int COLUMNS = 100, ROWS = 30;
 
-// A room as the game draws one: a sparse pattern with walls round it.
-void drawRoom() {
+// A room with walls round it and a floor mark in every cell: dense enough that copying
+// the kept picture costs less than drawing it, so frames are drawn from the picture.
+// With blanks for floor it is sparse, and drawn in full.
+void drawRoom(char floor = '.') {
   DisplayManager &display = DisplayManager::getInstance();
   for (int y = 0; y < ROWS; y++)
     for (int x = 0; x < COLUMNS; x++) {
       const bool wall = x == 0 || y == 0 || x == COLUMNS - 1 || y == ROWS - 1;
-      const char ch = wall ? '#' : ((x + y) % 4 == 0 ? '/' : ' ');
+      const char ch = wall ? '#' : ((x + y) % 4 == 0 ? '/' : floor);
       display.drawCh(Vector(static_cast<float>(x), static_cast<float>(y)), ch,
                      wall ? WHITE : YELLOW);
     }
+}
+
+// Enemies moving by fractions of a cell, across cell borders.
+void drawWalkers(int frame) {
+  DisplayManager &display = DisplayManager::getInstance();
+  const float step = 0.33f * static_cast<float>(frame);
+  display.drawString(Vector(55.33f + step, 16), "-O-", LEFT_JUSTIFIED, MAGENTA);
+  display.drawString(Vector(20.5f - step, 7.25f), "/#\\", LEFT_JUSTIFIED, CYAN);
+  display.drawString(Vector(70.66f, 3.0f + step), "WWW", LEFT_JUSTIFIED, RED);
 }
 
 using FrameScript = std::function<void(int frame)>;
@@ -42,22 +55,30 @@ protected:
   void SetUp() override {
     if (!zn_test::haveDisplay())
       GTEST_SKIP() << "no X display";
-    ASSERT_EQ(0, zn_test::startDisplay("window_horizontal_chars:100,window_vertical_chars:30,"
-                                       "window_horizontal_pixels:1200,"
-                                       "window_vertical_pixels:750,font_scale:1.7,"));
+    ASSERT_EQ(0, zn_test::startDisplay(std::string("window_horizontal_chars:100,"
+                                                   "window_vertical_chars:30,"
+                                                   "window_horizontal_pixels:1200,"
+                                                   "window_vertical_pixels:750,font_scale:1.7,") +
+                                       cellsSetting()));
   }
 
-  // Every frame's picture, read back just before it is presented.
+  virtual const char *cellsSetting() const { return "glyphs_in_cells:true,"; }
+
+  // Every frame's picture as presented, taken by the window's own screenshot (reading
+  // the window before the present would make the frame go to the window directly).
   std::vector<sf::Image> play(bool cache, int frames, const FrameScript &script) {
     DisplayManager &display = DisplayManager::getInstance();
     display.setFrameCache(cache);
     WorldManager::getInstance().setView(Box(Vector(0, 0), COLUMNS, ROWS));
     display.swapBuffers(); // start from a cleared window
+    const std::string picture_file = zn_test::makeTempDir() + "/frame.bmp";
     std::vector<sf::Image> pictures;
     for (int frame = 0; frame < frames; frame++) {
       script(frame);
-      pictures.push_back(zn_test::captureWindow());
+      EXPECT_EQ(0, display.saveScreenshot(picture_file));
       display.swapBuffers();
+      pictures.emplace_back();
+      EXPECT_TRUE(pictures.back().loadFromFile(picture_file)) << "frame " << frame;
     }
     return pictures;
   }
@@ -153,13 +174,49 @@ TEST_F(FrameCache, WalkersBetweenCellsOverARoom) {
       8,
       [](int frame) {
         drawRoom();
-        DisplayManager &display = DisplayManager::getInstance();
-        const float step = 0.33f * static_cast<float>(frame);
-        display.drawString(Vector(55.33f + step, 16), "-O-", LEFT_JUSTIFIED, MAGENTA);
-        display.drawString(Vector(20.5f - step, 7.25f), "/#\\", LEFT_JUSTIFIED, CYAN);
-        display.drawString(Vector(70.66f, 3.0f + step), "WWW", LEFT_JUSTIFIED, RED);
+        drawWalkers(frame);
       },
       5);
+}
+
+TEST_F(FrameCache, ASparseFrameIsDrawnInFull) {
+  // Few characters on the clear colour: drawing them fills less than copying a picture.
+  const long long hits_before = DisplayManager::getInstance().getFrameCacheHits();
+  expectSamePictures(
+      5,
+      [](int frame) {
+        drawRoom(' ');
+        DisplayManager::getInstance().drawCh(Vector(10.0f + frame, 15), 'K', CYAN);
+      },
+      0);
+  EXPECT_EQ(hits_before, DisplayManager::getInstance().getFrameCacheHits());
+}
+
+// The engine's default: glyphs reach into their neighbours (a change spreads to every
+// cell an item drawn again reaches), and the pictures are still the same.
+class FrameCacheOverhangs : public FrameCache {
+protected:
+  const char *cellsSetting() const override { return "glyphs_in_cells:false,"; }
+};
+
+TEST_F(FrameCacheOverhangs, WalkersAndShapesOverARoom) {
+  expectSamePictures(
+      8,
+      [](int frame) {
+        drawRoom();
+        drawWalkers(frame);
+        DisplayManager &display = DisplayManager::getInstance();
+        // A square first: it turns every later shape, in both runs alike.
+        for (ShapeType type : {SQUARE, CIRCLE}) {
+          Shape spark;
+          spark.setType(type);
+          spark.setColor(MAGENTA);
+          spark.setSize(6);
+          spark.draw(Vector(30.0f + frame, 20));
+        }
+        display.drawCh(Vector(10.0f + frame, 15), 'K', CYAN);
+      },
+      3);
 }
 
 TEST_F(FrameCache, BackgroundsOverGlyphsStillCoverThem) {

@@ -221,6 +221,7 @@ void Config::reset() {
   frame_log_text = false;
   frame_log_pixels = false;
   frame_cache = true;
+  glyphs_in_cells = false;
   pause_overlay = false;
   view_frame_style = VIEW_FRAME_DASHES;
   charset = CHARSET_LATIN1;
@@ -334,6 +335,7 @@ void Config::loadConfig(std::string text) {
   applyBool("frame_log_text", frame_log_text);
   applyBool("frame_log_pixels", frame_log_pixels);
   applyBool("frame_cache", frame_cache);
+  applyBool("glyphs_in_cells", glyphs_in_cells);
   applyBool("pause_overlay", pause_overlay);
   applyChoice("view_frame_style", {&VIEW_FRAME_DASHES, &VIEW_FRAME_LINES}, view_frame_style);
   // The first name is the default.
@@ -486,6 +488,9 @@ bool Config::getFrameLogPixels() const {
 }
 bool Config::getFrameCache() const {
   return frame_cache;
+}
+bool Config::getGlyphsInCells() const {
+  return glyphs_in_cells;
 }
 
 bool Config::getPauseOverlay() const {

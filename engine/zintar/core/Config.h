@@ -179,8 +179,11 @@ public:
   bool getFrameLogText() const;
   /// Whether frame_log also holds a fingerprint of the window's pixels (frame_log_pixels).
   bool getFrameLogPixels() const;
-  /// Whether frames may start from a kept picture of the previous frame (frame_cache).
+  /// Whether frames may start from a kept picture of a reference frame (frame_cache).
   bool getFrameCache() const;
+  /// Whether a window shows each cell as its last character alone, its glyph cut to the
+  /// cell (glyphs_in_cells).
+  bool getGlyphsInCells() const;
   /// Whether the pause shows "PAUSED" over the frozen frame before it waits (pause_overlay).
   bool getPauseOverlay() const;
   /// How view objects frame their text (view_frame_style): VIEW_FRAME_DASHES or
@@ -239,6 +242,7 @@ private:
   bool frame_log_text;
   bool frame_log_pixels;
   bool frame_cache;
+  bool glyphs_in_cells;
   bool pause_overlay;
   std::string view_frame_style;
   std::string charset;

@@ -40,19 +40,24 @@ void DisplayFrame::drawGlyph(const GlyphDraw &glyph) {
   FrameItem item;
   item.glyph = glyph;
   items.push_back(item);
-  const Vector view_pos = glyph.position;
+  const long index = cellIndex(glyph.position);
+  if (index < 0)
+    return;
+  Cell &cell = cells[static_cast<std::size_t>(index)];
+  cell.ch = glyph.ch;
+  cell.color = glyph.color;
+  if (glyph.has_background)
+    cell.background = glyph.background;
+}
+
+long DisplayFrame::cellIndex(Vector view_pos) const {
   // The cell whose centre is nearest; NaN fails both comparisons and is clipped too.
   const float column = std::floor(view_pos.getX() + 0.5f);
   const float row = std::floor(view_pos.getY() + 0.5f);
   if (!(column >= 0.0f && column < static_cast<float>(columns)) ||
       !(row >= 0.0f && row < static_cast<float>(rows)))
-    return;
-  Cell &cell = cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
-                     static_cast<std::size_t>(column)];
-  cell.ch = glyph.ch;
-  cell.color = glyph.color;
-  if (glyph.has_background)
-    cell.background = glyph.background;
+    return -1;
+  return static_cast<long>(row) * columns + static_cast<long>(column);
 }
 
 void DisplayFrame::drawShape(const ShapeDraw &shape) {

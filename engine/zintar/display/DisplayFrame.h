@@ -80,6 +80,10 @@ public:
   Charset getCharset() const;
   /// Whether (x, y) is a cell of the grid.
   bool contains(int x, int y) const;
+  /// The index (row by row) of the cell a character drawn at the view position goes
+  /// into, the one whose centre is nearest; -1 outside the grid or for a position that
+  /// is not a number.
+  long cellIndex(Vector view_pos) const;
   /// The cell (x, y); a blank cell outside the grid.
   Cell getCell(int x, int y) const;
   /// A cell where nothing was drawn.

@@ -95,12 +95,12 @@ public:
   /// default). The picture is the same either way; the switch is there for comparisons.
   void setJoinBackgrounds(bool join);
 
-  /// Whether frames draw less (the frame_cache setting; on by default): a frame that
-  /// begins with the previous frame's leading draws starts from a kept picture of them,
-  /// and cell backgrounds that would change no pixel are skipped. The picture is the
-  /// same either way; off, every frame is drawn in full.
+  /// Whether frames draw less (the frame_cache setting; on by default): a frame starts
+  /// from a kept picture of a reference frame and only the cells that differ from it are
+  /// drawn again, and cell backgrounds that would change no pixel are skipped. The
+  /// picture is the same either way; off, every frame is drawn in full.
   void setFrameCache(bool use_cache);
-  /// Frames so far that started from the kept picture.
+  /// Frames so far that were drawn from the kept picture.
   long long getFrameCacheHits() const;
 
   /// Number of quads waiting in the batch (backgrounds and glyphs).
@@ -123,7 +123,7 @@ public:
   bool windowPixelToCells(int x, int y, Vector &cells) const;
 
   /// Whether the window's pixels are not the grid's own (its size differs from the
-  /// grid's): then no frame starts from a kept picture.
+  /// grid's): then no frame is drawn from a kept picture.
   bool isWindowScaled() const;
 
   /// Switches between the window and full screen: the window is made again, keeping

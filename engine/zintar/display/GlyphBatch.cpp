@@ -17,6 +17,9 @@ const float WHITE_TEXEL = 1.0f;
 const std::size_t NONE = static_cast<std::size_t>(-1);
 const std::size_t QUAD = GlyphBatch::QUAD;
 
+// Transparent texels around each glyph's quad, as SFML lays text out.
+const float GLYPH_PADDING = 1.0f;
+
 // Tolerance when comparing edges computed from the same cell arithmetic.
 const float EDGE_EPSILON = 0.01f;
 
@@ -89,6 +92,9 @@ std::size_t GlyphBatch::pendingQuads() const {
 void GlyphBatch::setJoin(bool join) {
   join_backgrounds = join;
 }
+void GlyphBatch::setClipToCell(bool clip) {
+  clip_to_cell = clip;
+}
 void GlyphBatch::setSkipUnchanged(bool skip) {
   skip_unchanged = skip;
 }
@@ -132,10 +138,14 @@ void GlyphBatch::appendQuad(float left, float top, float right, float bottom, fl
 }
 
 // The background sits a tenth of a cell left and a fifth down from the glyph origin, so
-// that it covers the glyph's body.
+// that it covers the glyph's body. When glyphs are cut to their cells it is the cell
+// itself, which holds the font's line (ascent to descent) when the glyph size is no
+// larger than the cell.
 sf::FloatRect GlyphBatch::backgroundRect(const Vector &pixel) const {
   const float width = charWidth();
   const float height = charHeight();
+  if (clip_to_cell)
+    return sf::FloatRect(pixel.getX(), pixel.getY(), width, height);
   return sf::FloatRect(pixel.getX() - width / 10, pixel.getY() + height / 5, width, height);
 }
 
@@ -274,30 +284,80 @@ const sf::Glyph &GlyphBatch::glyphFor(unsigned char ch) {
   return glyph_cache[ch];
 }
 
-void GlyphBatch::appendGlyph(const Vector &pixel, unsigned char ch, sf::Color color) {
-  last_glyph_vertex = NONE;
+// Where a glyph's quad lies and what part of the font page it shows, laid out as a
+// one-character sf::Text: the baseline is one character size below the origin, and the
+// quad is padded by one pixel on each side as SFML does. False for a glyph that shows
+// nothing.
+bool GlyphBatch::glyphQuad(const Vector &pixel, unsigned char ch, GlyphQuad &quad) {
   if (ch == ' ' || ch == 0 || (charset == Charset::LATIN1 && (ch == '\t' || ch == '\n')))
-    return;
+    return false;
   const sf::Glyph &glyph = glyphFor(ch);
   if (glyph.textureRect.width == 0 || glyph.textureRect.height == 0)
+    return false;
+  const float padding = GLYPH_PADDING;
+  const float origin_x = pixel.getX();
+  const float baseline = pixel.getY() + static_cast<float>(character_size);
+  quad.left = origin_x + glyph.bounds.left - padding;
+  quad.top = baseline + glyph.bounds.top - padding;
+  quad.right = origin_x + glyph.bounds.left + glyph.bounds.width + padding;
+  quad.bottom = baseline + glyph.bounds.top + glyph.bounds.height + padding;
+  quad.u1 = static_cast<float>(glyph.textureRect.left) - padding;
+  quad.v1 = static_cast<float>(glyph.textureRect.top) - padding;
+  quad.u2 = static_cast<float>(glyph.textureRect.left + glyph.textureRect.width) + padding;
+  quad.v2 = static_cast<float>(glyph.textureRect.top + glyph.textureRect.height) + padding;
+  return !clip_to_cell || clipQuad(backgroundRect(pixel), quad);
+}
+
+// Cuts the quad to the area, its texture coordinates along with it; false when nothing
+// of it is left.
+bool GlyphBatch::clipQuad(const sf::FloatRect &area, GlyphQuad &quad) const {
+  const float left = std::max(quad.left, area.left);
+  const float right = std::min(quad.right, area.left + area.width);
+  const float top = std::max(quad.top, area.top);
+  const float bottom = std::min(quad.bottom, area.top + area.height);
+  if (!(left < right) || !(top < bottom))
+    return false;
+  const float u_per_pixel = (quad.u2 - quad.u1) / (quad.right - quad.left);
+  const float v_per_pixel = (quad.v2 - quad.v1) / (quad.bottom - quad.top);
+  const float u1 = quad.u1 + (left - quad.left) * u_per_pixel;
+  const float u2 = quad.u1 + (right - quad.left) * u_per_pixel;
+  const float v1 = quad.v1 + (top - quad.top) * v_per_pixel;
+  const float v2 = quad.v1 + (bottom - quad.top) * v_per_pixel;
+  quad = GlyphQuad{left, top, right, bottom, u1, v1, u2, v2};
+  return true;
+}
+
+// The background's rectangle and the glyph's quad, padding and all: the font page's
+// glyph is stretched over its quad (its bitmap and its metrics differ in size), so even
+// a quad on whole pixels can blend its transparent border into the pixels under it.
+bool GlyphBatch::showsGlyph(unsigned char ch) {
+  GlyphQuad quad;
+  return glyphQuad(Vector(0, 0), ch, quad);
+}
+
+PixelBox GlyphBatch::itemBox(const Vector &pixel, unsigned char ch) {
+  const sf::FloatRect area = backgroundRect(pixel);
+  PixelBox box{area.left, area.top, area.left + area.width, area.top + area.height};
+  GlyphQuad quad;
+  if (!glyphQuad(pixel, ch, quad))
+    return box;
+  box.left = std::min(box.left, quad.left);
+  box.top = std::min(box.top, quad.top);
+  box.right = std::max(box.right, quad.right);
+  box.bottom = std::max(box.bottom, quad.bottom);
+  return box;
+}
+
+void GlyphBatch::appendGlyph(const Vector &pixel, unsigned char ch, sf::Color color) {
+  last_glyph_vertex = NONE;
+  GlyphQuad quad;
+  if (!glyphQuad(pixel, ch, quad))
     return;
-  // Laid out as a one-character sf::Text: the baseline is one character size below the
-  // origin, and the quad is padded by one pixel on each side as SFML does.
-  const float padding = 1.0f;
-  float origin_x = pixel.getX();
-  float baseline = pixel.getY() + static_cast<float>(character_size);
-  float left = origin_x + glyph.bounds.left - padding;
-  float top = baseline + glyph.bounds.top - padding;
-  float right = origin_x + glyph.bounds.left + glyph.bounds.width + padding;
-  float bottom = baseline + glyph.bounds.top + glyph.bounds.height + padding;
-  float u1 = static_cast<float>(glyph.textureRect.left) - padding;
-  float v1 = static_cast<float>(glyph.textureRect.top) - padding;
-  float u2 = static_cast<float>(glyph.textureRect.left + glyph.textureRect.width) + padding;
-  float v2 = static_cast<float>(glyph.textureRect.top + glyph.textureRect.height) + padding;
   if (run_vertex != NONE)
     last_glyph_vertex = batch.size();
-  markDrawn(left, top, right, bottom);
-  appendQuad(left, top, right, bottom, u1, v1, u2, v2, color);
+  markDrawn(quad.left, quad.top, quad.right, quad.bottom);
+  appendQuad(quad.left, quad.top, quad.right, quad.bottom, quad.u1, quad.v1, quad.u2, quad.v2,
+             color);
 }
 
 } // namespace zn

@@ -8,6 +8,7 @@
 
 #include <zintar/core/Vector.h>
 #include <zintar/display/Cell.h>
+#include <zintar/display/FrameDamage.h>
 
 namespace zn {
 
@@ -33,7 +34,14 @@ public:
   /// background was not batched: draw backgroundRect() there yourself.
   bool appendBackground(const Vector &pixel);
   /// The rectangle a cell background covers for a glyph origin: left, top, width, height.
+  /// A tenth of a cell left and a fifth down from it, or the cell itself when glyphs are
+  /// cut to their cells.
   sf::FloatRect backgroundRect(const Vector &pixel) const;
+  /// The pixels a cell's background and the glyph of a byte with its origin at the pixel
+  /// can paint.
+  PixelBox itemBox(const Vector &pixel, unsigned char ch);
+  /// Whether the byte has a glyph that shows (not a blank).
+  bool showsGlyph(unsigned char ch);
   /// Adds the glyph of a byte with its origin at the pixel.
   void appendGlyph(const Vector &pixel, unsigned char ch, sf::Color color);
   /// Ends the open run of joined backgrounds (before the batch is drawn).
@@ -50,6 +58,9 @@ public:
 
   /// Whether backgrounds are joined (on by default).
   void setJoin(bool join);
+  /// Whether each glyph is cut to its cell, so that it never draws into a neighbouring
+  /// cell; the cell's background is then the cell itself (off by default).
+  void setClipToCell(bool clip);
   /// Whether backgrounds that change no pixel may be collapsed.
   void setSkipUnchanged(bool skip);
   /// Whether the window's pixels are not the grid's own: then nothing is joined.
@@ -61,6 +72,12 @@ public:
   void markAllCovered();
 
 private:
+  struct GlyphQuad {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    float u1 = 0, v1 = 0, u2 = 0, v2 = 0;
+  };
+  bool glyphQuad(const Vector &pixel, unsigned char ch, GlyphQuad &quad);
+  bool clipQuad(const sf::FloatRect &area, GlyphQuad &quad) const;
   void appendQuad(float left, float top, float right, float bottom, float u1, float v1, float u2,
                   float v2, sf::Color color);
   bool backgroundChangesNothing(float left, float top, float right, float bottom) const;
@@ -84,6 +101,7 @@ private:
   /// its first vertex (npos when none), its band and right edge, and the first vertex of
   /// the glyph drawn after it when that glyph is still the last quad of the batch.
   bool join_backgrounds = true;
+  bool clip_to_cell = false;
   bool scaled = false;
   std::size_t run_vertex = static_cast<std::size_t>(-1);
   float run_top = 0.0f, run_bottom = 0.0f, run_right = 0.0f;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <fstream>
 
 #include <zintar/core/Config.h>
@@ -16,20 +16,82 @@ namespace zn {
 
 namespace {
 
-const std::size_t QUAD = GlyphBatch::QUAD;
+// A frame whose changed tiles are more than this share of the window (one in ...) is
+// drawn in full and, when it is worth a picture, kept as the new reference.
+const std::size_t REFERENCE_SHARE = 3;
 
-// Fewest leading vertices worth keeping a picture of: below this, drawing them again
-// costs less than copying the window.
-const std::size_t MIN_CACHED_VERTICES = 200 * QUAD;
+// Most frames between two pictures taken of references that served no frame.
+const int MAX_REFERENCE_INTERVAL = 64;
 
-// Frames in a row that must share a longer beginning before the kept picture is replaced.
-constexpr int FRAMES_BEFORE_LONGER_PICTURE = 3;
+// What drawing again costs, in pixels filled, against copying the picture into the window
+// (one fill of the window): a changed tile is cleared and its items drawn over it.
+const double CHANGED_TILE_FILLS = 2.0;
+
+double boxArea(const PixelBox &box) {
+  return static_cast<double>(box.right - box.left) * static_cast<double>(box.bottom - box.top);
+}
 
 // The one polygon every shape is drawn with. Its settings carry over from one draw to
-// the next; in particular the square's 45-degree turn is never undone.
+// the next; in particular the square's 45-degree turn is never undone, so every shape
+// after the first square is turned, in later frames too.
 sf::CircleShape &polygon() {
   static sf::CircleShape shared(0.0f, 30);
   return shared;
+}
+bool &polygonTurned() {
+  static bool turned = false;
+  return turned;
+}
+// Whether the shape is drawn turned: it is a square, or a square came before it.
+bool turnsShape(const ShapeDraw &shape) {
+  if (shape.turned)
+    polygonTurned() = true;
+  return polygonTurned();
+}
+
+// The pixels a shape can paint: its circle's square, turned about its top-left corner
+// when the polygon is turned, with a pixel to spare.
+PixelBox shapeBox(const ShapeDraw &shape, bool turned) {
+  const float side = 2.0f * shape.radius;
+  PixelBox box{shape.left, shape.top, shape.left + side, shape.top + side};
+  if (turned) {
+    // Turned by 45 degrees: (x, y) goes to (x - y, x + y) / sqrt(2).
+    const float half_diagonal = side * std::sqrt(0.5f);
+    box = PixelBox{shape.left - half_diagonal, shape.top, shape.left + half_diagonal,
+                   shape.top + 2.0f * half_diagonal};
+  }
+  const float spare = 1.0f;
+  return PixelBox{box.left - spare, box.top - spare, box.right + spare, box.bottom + spare};
+}
+
+void addBytes(Fingerprint &hash, const void *p_data, std::size_t size) {
+  const unsigned char *p_byte = static_cast<const unsigned char *>(p_data);
+  for (std::size_t i = 0; i < size; i++)
+    hash.add(p_byte[i]);
+}
+
+// What a character paints: its exact position, byte and colour.
+std::uint64_t glyphFingerprint(const Vector &pixel, const GlyphDraw &glyph) {
+  Fingerprint hash;
+  const float position[2] = {pixel.getX(), pixel.getY()};
+  const unsigned char look[4] = {static_cast<unsigned char>(glyph.ch), glyph.color.r, glyph.color.g,
+                                 glyph.color.b};
+  addBytes(hash, position, sizeof(position));
+  addBytes(hash, look, sizeof(look));
+  return hash.value;
+}
+
+// What a shape paints: its figure, colour and turn.
+std::uint64_t shapeFingerprint(const ShapeDraw &shape, bool turned) {
+  Fingerprint hash;
+  hash.add(0xff); // never a glyph's
+  const float figure[3] = {shape.left, shape.top, shape.radius};
+  const unsigned char look[5] = {shape.color.r, shape.color.g, shape.color.b, shape.opacity,
+                                 static_cast<unsigned char>(turned ? 1 : 0)};
+  addBytes(hash, figure, sizeof(figure));
+  addBytes(hash, &shape.points, sizeof(shape.points));
+  addBytes(hash, look, sizeof(look));
+  return hash.value;
 }
 
 bool knownPictureExtension(const std::string &path) {
@@ -102,9 +164,12 @@ int WindowRenderer::open(const DisplayFrame &blank, std::string &error) {
   const float smaller_side = std::min(charWidth(), charHeight());
   character_size = static_cast<unsigned int>(config.getFontScale() * smaller_side);
   frame_cache = config.getFrameCache();
+  glyphs_in_cells = config.getGlyphsInCells();
   batch.reset(font, character_size, blank.getCharset(), background_color, blank.getColumns(),
               blank.getRows());
+  batch.setClipToCell(glyphs_in_cells);
   prepareBatch();
+  makeKeptPicture();
   window_scaling = config.getWindowScaling();
   fitted_size = sf::Vector2u(0, 0);
   fitToWindow();
@@ -160,28 +225,40 @@ void WindowRenderer::prepareBatch() {
   // Until the first present the window holds whatever it was made with.
   frame_started_clear = false;
   clear_pending = false;
-  first_segment = true;
+  drawn_directly = false;
   taken_items = 0;
-  previous_segment.clear();
-  cached_prefix.clear();
-  cache_valid = false;
   cache_hits = 0;
-  p_cache_picture = std::make_unique<sf::Texture>();
-  if (!p_cache_picture->create(static_cast<unsigned int>(horizontal_pixels),
-                               static_cast<unsigned int>(vertical_pixels)))
-    p_cache_picture.reset();
+}
+
+// The kept picture, in the grid's pixels, cut into tiles of a cell. Without one every
+// frame is drawn in full.
+void WindowRenderer::makeKeptPicture() {
+  p_kept = std::make_unique<sf::Texture>();
+  if (!p_kept->create(static_cast<unsigned int>(horizontal_pixels),
+                      static_cast<unsigned int>(vertical_pixels))) {
+    LogManager::getInstance().writeLog(
+        "DisplayManager::startUp(): Warning! No kept picture of the grid; every frame is "
+        "drawn in full.");
+    p_kept.reset();
+    return;
+  }
+  // A tile for each cell's background, which lies a tenth of a cell left and a fifth
+  // down from the cell.
+  const sf::FloatRect cell = batch.backgroundRect(Vector(0, 0));
+  damage.reset(horizontal_pixels, vertical_pixels, cell.width, cell.height, cell.left, cell.top);
 }
 
 void WindowRenderer::close() {
   if (p_window != nullptr)
+    LogManager::getInstance().writeLog(
+        1, "DisplayManager::shutDown(): %lld frames drawn from the kept picture.", cache_hits);
+  if (p_window != nullptr)
     p_window->close();
   p_window.reset();
-  p_cache_picture.reset();
+  p_kept.reset();
   batch.clear();
   batch.endRun();
-  previous_segment.clear();
-  cached_prefix.clear();
-  cache_valid = false;
+  damage.invalidate();
   screenshot_path.clear();
 }
 
@@ -193,11 +270,10 @@ int WindowRenderer::toggleFullscreen() {
     return -1;
   LogManager::getInstance().writeLog(1, "DisplayManager::toggleFullscreen(): %s.",
                                      fullscreen ? "full screen" : "window");
-  // A new window: nothing in it is known, the kept picture is of the old one.
+  // A new window: nothing in it is known; the next frame is drawn into it in full.
   clear_pending = true;
   batch.markAllCovered();
   frame_started_clear = false;
-  first_segment = true;
   fitted_size = sf::Vector2u(0, 0);
   fitToWindow();
   return 0;
@@ -246,7 +322,6 @@ void WindowRenderer::fitToWindow() {
   window_scaled = fitted_size.x != static_cast<unsigned int>(horizontal_pixels) ||
                   fitted_size.y != static_cast<unsigned int>(vertical_pixels);
   batch.setScaled(window_scaled);
-  dropKeptPicture();
   LogManager::getInstance().writeLog(1,
                                      "DisplayManager::fitToWindow(): window of %ux%u pixels shows "
                                      "the grid at %.0fx%.0f+%.0f+%.0f.",
@@ -255,12 +330,11 @@ void WindowRenderer::fitToWindow() {
                                      static_cast<double>(top));
 }
 
-// The kept picture is of the window as it was: start afresh.
+// The kept picture no longer holds the reference frame: the next frame takes one anew.
 void WindowRenderer::dropKeptPicture() {
-  cache_valid = false;
-  previous_segment.clear();
-  cached_prefix.clear();
-  longer_frames = 0;
+  damage.invalidate();
+  frames_since_reference = 0;
+  reference_interval = 1;
 }
 
 bool WindowRenderer::windowPixelToCells(int x, int y, Vector &cells) const {
@@ -282,19 +356,28 @@ bool WindowRenderer::isWindowScaled() const {
 int WindowRenderer::present(const DisplayFrame &frame) {
   if (p_window == nullptr)
     return -1;
-  takeItems(frame);
-  flushBatch();
+  if (canUseKeptPicture()) {
+    // Anything taken to count quads is drawn again below.
+    batch.clear();
+    batch.endRun();
+    taken_items = 0;
+    drawChangedTiles(frame);
+  } else {
+    takeItems(frame);
+    flushBatch();
+    dropKeptPicture();
+  }
   takeScreenshot();
   hashWindowPixels();
   p_window->display();
   fitToWindow();
-  // The clear waits for the next frame's first batch: a frame that starts from the kept
+  // The clear waits for the next frame's first batch: a frame copied from the kept
   // picture covers every pixel and needs none.
   clear_pending = true;
-  // A new frame: nothing drawn over anything yet, and its first batch is next.
+  // A new frame: nothing drawn over anything yet.
   batch.startFrame();
   frame_started_clear = true;
-  first_segment = true;
+  drawn_directly = false;
   taken_items = 0;
   return 0;
 }
@@ -310,18 +393,49 @@ void WindowRenderer::flushAll() {
   batch.markAllCovered();
 }
 
+// With glyphs_in_cells, a character is shown only when no later one went into its cell
+// (characters outside the grid are all shown): a cell is its own glyph on its own
+// background, and nothing of a character drawn over leaves a trace beside it. Of a frame
+// taken before it is complete (flush), only what was drawn so far counts.
+void WindowRenderer::markShownItems(const DisplayFrame &frame) {
+  const std::vector<FrameItem> &items = frame.getItems();
+  item_shown.assign(items.size(), 1);
+  if (!glyphs_in_cells)
+    return;
+  last_in_cell.assign(
+      static_cast<std::size_t>(frame.getColumns()) * static_cast<std::size_t>(frame.getRows()), -1);
+  for (std::size_t i = 0; i < items.size(); i++) {
+    if (items[i].kind != FrameItem::Kind::GLYPH)
+      continue;
+    const long cell = frame.cellIndex(items[i].glyph.position);
+    if (cell < 0)
+      continue;
+    long &last = last_in_cell[static_cast<std::size_t>(cell)];
+    if (last >= 0)
+      item_shown[static_cast<std::size_t>(last)] = 0;
+    last = static_cast<long>(i);
+  }
+}
+
+bool WindowRenderer::isShown(std::size_t item) const {
+  return item >= item_shown.size() || item_shown[item] != 0;
+}
+
 void WindowRenderer::takeItems(const DisplayFrame &frame) {
   const std::vector<FrameItem> &items = frame.getItems();
   if (p_window == nullptr || taken_items > items.size()) {
     taken_items = items.size();
     return;
   }
+  markShownItems(frame);
   for (; taken_items < items.size(); taken_items++) {
     const FrameItem &item = items[taken_items];
+    if (!isShown(taken_items))
+      continue;
     if (item.kind == FrameItem::Kind::GLYPH)
       takeGlyph(item.glyph);
     else
-      drawShape(item.shape);
+      drawShape(item.shape, turnsShape(item.shape));
   }
 }
 
@@ -338,13 +452,12 @@ void WindowRenderer::takeGlyph(const GlyphDraw &glyph) {
 }
 
 // Characters drawn before the shape lie beneath it.
-void WindowRenderer::drawShape(const ShapeDraw &shape) {
+void WindowRenderer::drawShape(const ShapeDraw &shape, bool turned) {
   flushAll();
   sf::CircleShape &figure = polygon();
   figure.setFillColor(sf::Color(shape.color.r, shape.color.g, shape.color.b, shape.opacity));
   figure.setPointCount(shape.points);
-  if (shape.turned)
-    figure.setRotation(45.0f);
+  figure.setRotation(turned ? 45.0f : 0.0f);
   figure.setRadius(shape.radius);
   figure.setPosition(shape.left, shape.top);
   p_window->draw(figure);
@@ -356,12 +469,9 @@ void WindowRenderer::flushBatch() {
     batch.clear();
     return;
   }
-  if (first_segment) {
-    first_segment = false;
-    drawFirstSegment();
-  } else {
-    drawBatch(0, batch.vertices().size());
-  }
+  clearIfPending();
+  drawn_directly = true;
+  drawBatch(0, batch.vertices().size());
   batch.clear();
 }
 
@@ -380,83 +490,119 @@ void WindowRenderer::drawBatch(std::size_t first_vertex, std::size_t end_vertex)
                  states);
 }
 
-// The frame's first batch starts on a cleared window. When it begins with the vertices
-// whose picture is kept, the picture stands in for them; otherwise it is drawn in full,
-// and when it shares a long enough beginning with the previous frame's first batch, a
-// picture of that beginning is kept for the next frames.
-void WindowRenderer::drawFirstSegment() {
-  // A picture of the window is the grid's only while the window is at the grid's size.
-  const bool usable =
-      frame_cache && p_cache_picture != nullptr && frame_started_clear && !window_scaled;
-  std::size_t drawn = 0;
-  if (usable && cachedPictureFits()) {
-    clear_pending = false;
-    sf::Sprite picture(*p_cache_picture);
-    p_window->draw(picture, sf::RenderStates(sf::BlendNone));
-    drawn = cached_prefix.size();
-    cache_hits++;
-  } else {
-    clearIfPending();
-  }
-  // Keep a picture of the beginning this frame shares with the last: at once when the
-  // kept one did not fit, and in place of one that fits only when a longer beginning
-  // has been shared for a few frames (frames that take turns between two pictures
-  // would otherwise have a new one taken every frame).
-  const std::size_t shared = usable ? commonPrefixVertices() : 0;
-  const bool longer = shared >= MIN_CACHED_VERTICES && shared >= drawn + MIN_CACHED_VERTICES &&
-                      worthAPicture(shared);
-  longer_frames = longer ? longer_frames + 1 : 0;
-  if (longer && (drawn == 0 || longer_frames >= FRAMES_BEFORE_LONGER_PICTURE)) {
-    drawBatch(drawn, shared);
-    keepPicture(shared);
-    drawn = shared;
-    longer_frames = 0;
-  }
-  drawBatch(drawn, batch.vertices().size());
-  previous_segment.swap(batch.vertices());
+// The kept picture is the grid's only while the window shows the grid at its own size,
+// and a frame can be drawn from it only when none of the frame went to the window yet.
+bool WindowRenderer::canUseKeptPicture() const {
+  return frame_cache && p_kept != nullptr && frame_started_clear && !window_scaled &&
+         !drawn_directly && batch.batchesBackgrounds();
 }
 
-bool WindowRenderer::cachedPictureFits() const {
-  const std::vector<sf::Vertex> &vertices = batch.vertices();
-  return cache_valid && vertices.size() >= cached_prefix.size() &&
-         std::memcmp(vertices.data(), cached_prefix.data(),
-                     cached_prefix.size() * sizeof(sf::Vertex)) == 0;
+// Every item's pixels and fingerprint, in order, so that the tiles whose items differ
+// from the reference frame's are known.
+void WindowRenderer::findChangedTiles(const DisplayFrame &frame) {
+  const std::vector<FrameItem> &items = frame.getItems();
+  item_turned.assign(items.size(), 0);
+  full_fill = 0.0;
+  markShownItems(frame);
+  damage.beginFrame();
+  for (std::size_t i = 0; i < items.size(); i++) {
+    const FrameItem &item = items[i];
+    if (!isShown(i)) {
+      damage.addItem(PixelBox{}, 0); // paints nothing
+    } else if (item.kind == FrameItem::Kind::GLYPH) {
+      const Vector pixel = spacesToPixels(item.glyph.position);
+      const unsigned char ch = static_cast<unsigned char>(item.glyph.ch);
+      const PixelBox box = batch.itemBox(pixel, ch);
+      damage.addItem(box, glyphFingerprint(pixel, item.glyph));
+      // A blank's background mostly paints the clear colour over the clear colour and is
+      // collapsed; a character fills its glyph and its background.
+      if (batch.showsGlyph(ch))
+        full_fill += 2.0 * boxArea(box);
+    } else {
+      const bool turned = turnsShape(item.shape);
+      item_turned[i] = turned ? 1 : 0;
+      const PixelBox box = shapeBox(item.shape, turned);
+      damage.addItem(box, shapeFingerprint(item.shape, turned));
+      full_fill += boxArea(box);
+    }
+  }
+  damage.endFrame();
 }
 
-// Copying the picture into the window fills every pixel once; drawing the beginning
-// again fills its quads. A picture pays only when those cover more than the window.
-bool WindowRenderer::worthAPicture(std::size_t prefix_vertices) const {
-  const std::vector<sf::Vertex> &vertices = batch.vertices();
+// Whether copying the picture and drawing the changed tiles fills fewer pixels than
+// drawing the frame in full. A sparse frame (few characters on the clear colour) is
+// cheaper to draw than to copy.
+bool WindowRenderer::keptPicturePays() const {
   const double window_area =
       static_cast<double>(horizontal_pixels) * static_cast<double>(vertical_pixels);
-  double fill = 0.0;
-  for (std::size_t quad = 0; quad + QUAD <= prefix_vertices && fill <= window_area; quad += QUAD) {
-    const sf::Vector2f &top_left = vertices[quad].position;
-    const sf::Vector2f &bottom_right = vertices[quad + 5].position;
-    fill += static_cast<double>(bottom_right.x - top_left.x) *
-            static_cast<double>(bottom_right.y - top_left.y);
+  const double tile_area = window_area / static_cast<double>(damage.getTiles());
+  const double kept_fill =
+      window_area + CHANGED_TILE_FILLS * tile_area * static_cast<double>(damage.getChangedTiles());
+  return kept_fill < full_fill;
+}
+
+// Draws the frame from the kept picture of a reference frame: the picture is copied into
+// the window, and the tiles that differ from the reference are cleared and every item
+// that reaches them drawn again in order.
+// Everything is drawn in the window itself, so the pixels come out exactly as drawing
+// the whole frame there would make them. A frame far from the reference (a new room, a
+// new screen) is drawn in full and becomes the reference: the window is copied into the
+// picture.
+void WindowRenderer::drawChangedTiles(const DisplayFrame &frame) {
+  findChangedTiles(frame);
+  const bool far_from_reference =
+      !damage.hasReference() || damage.getChangedTiles() * REFERENCE_SHARE > damage.getTiles();
+  if (far_from_reference || !keptPicturePays()) {
+    // Drawn in full; the picture of the reference stays right for later frames. A frame
+    // far from it that fills more than the window becomes the reference.
+    takeItems(frame);
+    flushBatch();
+    const double window_area =
+        static_cast<double>(horizontal_pixels) * static_cast<double>(vertical_pixels);
+    // A reference that served no frame is taken again only after twice as many frames
+    // as the last time (frames that keep changing everywhere would copy every frame).
+    frames_since_reference++;
+    if (far_from_reference && full_fill > window_area &&
+        frames_since_reference >= reference_interval) {
+      p_kept->update(*p_window);
+      damage.keepAsReference();
+      frames_since_reference = 0;
+      reference_interval = std::min(MAX_REFERENCE_INTERVAL, 2 * reference_interval);
+    }
+    return;
   }
-  return fill > window_area;
-}
-
-// Whole quads at the start of this batch that equal the previous frame's.
-std::size_t WindowRenderer::commonPrefixVertices() const {
-  const std::vector<sf::Vertex> &vertices = batch.vertices();
-  const std::size_t most = std::min(vertices.size(), previous_segment.size());
-  std::size_t shared = 0;
-  while (shared + QUAD <= most &&
-         std::memcmp(vertices.data() + shared, previous_segment.data() + shared,
-                     QUAD * sizeof(sf::Vertex)) == 0)
-    shared += QUAD;
-  return shared;
-}
-
-void WindowRenderer::keepPicture(std::size_t prefix_vertices) {
-  const std::vector<sf::Vertex> &vertices = batch.vertices();
-  p_cache_picture->update(*p_window);
-  cached_prefix.assign(vertices.begin(),
-                       vertices.begin() + static_cast<std::ptrdiff_t>(prefix_vertices));
-  cache_valid = true;
+  frames_since_reference = 0;
+  reference_interval = 1;
+  cache_hits++;
+  clear_pending = false;
+  sf::Sprite picture(*p_kept);
+  p_window->draw(picture, sf::RenderStates(sf::BlendNone));
+  if (damage.getRects().empty())
+    return;
+  // The changed tiles are cleared and every item that reaches them drawn again, whole:
+  // the tiles they reach beyond are among the changed ones.
+  changed_area.clear();
+  for (const DamageRect &area : damage.getRects()) {
+    const float left = area.left, top = area.top;
+    const float right = left + area.width, bottom = top + area.height;
+    for (const sf::Vector2f &corner :
+         {sf::Vector2f(left, top), sf::Vector2f(right, top), sf::Vector2f(left, bottom),
+          sf::Vector2f(left, bottom), sf::Vector2f(right, top), sf::Vector2f(right, bottom)})
+      changed_area.emplace_back(corner, background_color);
+  }
+  p_window->draw(changed_area.data(), changed_area.size(), sf::Triangles,
+                 sf::RenderStates(sf::BlendNone));
+  batch.startFrame();
+  damage.itemsInChangedTiles(changed_items);
+  const std::vector<FrameItem> &items = frame.getItems();
+  for (std::size_t index : changed_items) {
+    const FrameItem &item = items[index];
+    if (item.kind == FrameItem::Kind::GLYPH)
+      takeGlyph(item.glyph);
+    else
+      drawShape(item.shape, item_turned[index] != 0);
+  }
+  flushBatch();
 }
 
 bool WindowRenderer::hasWindow() const {
@@ -533,7 +679,7 @@ void WindowRenderer::setJoinBackgrounds(bool join) {
 void WindowRenderer::setFrameCache(bool use_cache) {
   frame_cache = use_cache;
   batch.setSkipUnchanged(use_cache);
-  cache_valid = false;
+  dropKeptPicture();
 }
 
 long long WindowRenderer::getFrameCacheHits() const {

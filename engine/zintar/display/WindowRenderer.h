@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <zintar/display/Color.h>
+#include <zintar/display/FrameDamage.h>
 #include <zintar/display/GlyphBatch.h>
 #include <zintar/display/KeyChord.h>
 #include <zintar/display/Renderer.h>
@@ -15,10 +16,12 @@ namespace zn {
 /// Shows frames in an SFML window: the font and its glyph page, the vertex batch the
 /// characters are drawn with, the placement of the grid in a window of another size
 /// (window_scaling), the full-screen toggle, screenshots and the pixels' fingerprint.
-/// Characters are taken from the frame as it is built and handed to SFML in one draw
-/// call per batch; shapes are drawn between batches, in the frame's order. A frame that
-/// begins with the previous frame's leading draws starts from a kept picture of them
-/// (frame_cache).
+/// Characters are handed to SFML in one draw call per batch; shapes are drawn between
+/// batches, in the frame's order. With frame_cache on, a frame starts from a kept
+/// picture of a reference frame copied into the window, and only the tiles where its
+/// items differ from the reference's are drawn again; otherwise
+/// (and in a scaled window, or when part of the frame was drawn before its present) the
+/// frame is drawn in full.
 class WindowRenderer : public Renderer {
 public:
   WindowRenderer();
@@ -63,7 +66,7 @@ public:
   void setJoinBackgrounds(bool join) override;
   /// Whether the kept picture and the skipping of backgrounds are used.
   void setFrameCache(bool use_cache) override;
-  /// Frames that started from the kept picture.
+  /// Frames drawn from the kept picture of the reference frame.
   long long getFrameCacheHits() const override;
   /// Quads pending in the batch, after taking the frame's new items.
   std::size_t getPendingQuads(const DisplayFrame &frame) override;
@@ -81,18 +84,20 @@ private:
   bool createWindow(bool fullscreen);
   int loadFont(const std::string &font_file, std::string &error);
   void prepareBatch();
+  void makeKeptPicture();
+  void markShownItems(const DisplayFrame &frame);
+  bool isShown(std::size_t item) const;
   void takeItems(const DisplayFrame &frame);
   void takeGlyph(const GlyphDraw &glyph);
-  void drawShape(const ShapeDraw &shape);
+  void drawShape(const ShapeDraw &shape, bool turned);
   void flushAll();
   void flushBatch();
   void drawBatch(std::size_t first_vertex, std::size_t end_vertex);
   void clearIfPending();
-  void drawFirstSegment();
-  bool cachedPictureFits() const;
-  std::size_t commonPrefixVertices() const;
-  bool worthAPicture(std::size_t prefix_vertices) const;
-  void keepPicture(std::size_t prefix_vertices);
+  bool canUseKeptPicture() const;
+  void findChangedTiles(const DisplayFrame &frame);
+  bool keptPicturePays() const;
+  void drawChangedTiles(const DisplayFrame &frame);
   void dropKeptPicture();
   void takeScreenshot();
   void hashWindowPixels();
@@ -116,18 +121,31 @@ private:
   /// Whether this frame began on a window cleared to the clear colour (not so before
   /// the first present): only then can backgrounds be skipped or a kept picture be used.
   bool frame_started_clear = false;
-  /// The frame cache: the previous frame's first batch, the leading vertices whose
-  /// picture is kept, and the picture.
-  bool frame_cache = true;
-  bool first_segment = true;
   /// Whether the window still has to be cleared for the frame being drawn.
   bool clear_pending = false;
-  std::vector<sf::Vertex> previous_segment;
-  std::vector<sf::Vertex> cached_prefix;
-  std::unique_ptr<sf::Texture> p_cache_picture;
-  bool cache_valid = false;
-  int longer_frames = 0; ///< frames in a row that shared more than the kept picture holds
+  /// Whether part of this frame was drawn before its present (flush): then the frame is
+  /// drawn in full.
+  bool drawn_directly = false;
+  /// The frame cache: the kept picture of a reference frame in the grid's pixels, the
+  /// tiles of the frame that differ from it, and the frames drawn from it.
+  bool frame_cache = true;
+  std::unique_ptr<sf::Texture> p_kept;
+  FrameDamage damage;
+  std::vector<sf::Vertex> changed_area;
+  std::vector<std::size_t> changed_items;
+  std::vector<char> item_turned;
+  /// glyphs_in_cells: each cell shows only the last character drawn into it, cut to the
+  /// cell. Which items are shown, and for each cell the last character drawn into it.
+  bool glyphs_in_cells = false;
+  std::vector<char> item_shown;
+  std::vector<long> last_in_cell;
   long long cache_hits = 0;
+  /// Frames drawn in full since a reference was last taken, and how many must pass
+  /// before the next is taken.
+  int frames_since_reference = 0;
+  int reference_interval = 1;
+  /// Pixels drawing the frame being shown in full would fill, about.
+  double full_fill = 0.0;
   /// The window_scaling setting, the window size the grid was last placed for (0 x 0
   /// before any) and whether that size differs from the grid's.
   std::string window_scaling;
