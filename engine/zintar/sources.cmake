@@ -42,6 +42,7 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/display/TerminalScreen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/TerminalSession.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/WindowInputSource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/WindowPictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/WindowRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/Firework.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/Particle.cpp
@@ -93,4 +94,5 @@ set(ZN_ENGINE_WINDOW_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/display/GlyphBatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/SystemFont.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/WindowInputSource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/WindowPictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/WindowRenderer.cpp)
