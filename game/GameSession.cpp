@@ -1,5 +1,6 @@
 #include "GameSession.h"
 
+#include "hud/HudBands.h"
 #include "hud/LifeGetSprite.h"
 #include "hud/Points.h"
 #include "items/Weapon.h"
@@ -23,6 +24,17 @@
 namespace {
 
 const char *const SCORE_FILE_NAME = "torv-scores.txt";
+
+// Most HUD rows the setting may ask for at each end.
+constexpr int MAX_HUD_ROWS = 100;
+
+// A whole number from 0 to MAX_HUD_ROWS, or -1.
+int parseHudRows(const std::string &text) {
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+    return -1;
+  const int rows = std::stoi(text);
+  return rows <= MAX_HUD_ROWS ? rows : -1;
+}
 
 // The folder of the settings file, with its slash; "" for the working directory.
 std::string settingsFolder() {
@@ -48,6 +60,7 @@ bool outlivesTheRun(const zn::Object *p_o) {
   const std::string type = p_o->getType();
   // The life sprite goes with its display, which deletes it.
   return type == "Pause" || dynamic_cast<const GameStart *>(p_o) != nullptr ||
+         dynamic_cast<const HudBands *>(p_o) != nullptr ||
          dynamic_cast<const EndScreen *>(p_o) != nullptr ||
          dynamic_cast<const LifeGetSprite *>(p_o) != nullptr;
 }
@@ -83,6 +96,15 @@ void GameSession::loadSettings() {
   const std::string inside = zn::match("", "keep_inside_world");
   if (!inside.empty())
     keep_inside_world = (inside == "true");
+  const std::string rows = zn::match("", "hud_rows");
+  hud_rows = rows.empty() ? 0 : parseHudRows(rows);
+  if (hud_rows < 0) {
+    zn::LogManager::getInstance().writeLog(
+        "GameSession::loadSettings(): Warning! hud_rows '%s' is not a whole number from 0 "
+        "to %d; no HUD rows are kept",
+        rows.c_str(), MAX_HUD_ROWS);
+    hud_rows = 0;
+  }
   const std::string file = zn::match("", "high_score_file");
   if (!file.empty())
     high_score_file = file;

@@ -21,6 +21,7 @@ struct RunRecord {
 //   high_score_file   (default torv-scores.txt beside the settings file)
 //   keep_inside_world (default false): enemies and items are placed wholly inside the
 //                     world, never cut by its edge
+//   hud_rows          (default 0): rows above and below the world kept for the HUD
 class GameSession {
 public:
   static GameSession &getInstance();
@@ -33,6 +34,7 @@ public:
   bool gameOverScreen() const { return game_over_screen; }
   const std::string &highScoreFile() const { return high_score_file; }
   bool keepInsideWorld() const { return keep_inside_world; }
+  int hudRows() const { return hud_rows; }
 
   // The table, read from the file the first time it is asked for.
   const HighScores &scores();
@@ -61,6 +63,7 @@ private:
 
   bool game_over_screen = false;
   bool keep_inside_world = false;
+  int hud_rows = 0;
   std::string high_score_file;
   bool scores_loaded = false;
   HighScores table;

@@ -5,6 +5,7 @@
 #include "events/EventWeapon.h"
 #include "hud/AttkDisplay.h"
 #include "hud/DrbltyDisplay.h"
+#include "hud/HudBands.h"
 #include "hud/LifeDisplay.h"
 #include "hud/Points.h"
 #include "items/Chest.h"
@@ -51,7 +52,11 @@ int GameStart::eventHandler(const zn::Event *p_event) {
 }
 
 int GameStart::draw() {
-  int result = zn::Object::draw();
+  // The position is in the view (a view object's); the picture goes where the view shows
+  // that point, which differs from the world's point when the view does not start at (0, 0).
+  zn::Animation picture = getAnimation();
+  int result = picture.draw(zn::viewToWorld(getPosition()));
+  setAnimation(picture, false);
   if (GameSession::getInstance().gameOverScreen())
     result += drawScores();
   return result;
@@ -169,9 +174,10 @@ void loadResources() {
   resources.loadMusic(SOUND_DIR + std::string("spookyBackground-music.wav"), "game_music");
 }
 
-// The pause key and the start screen.
+// The HUD's own rows (with hud_rows), the pause key and the start screen.
 void populateWorld() {
   GameSession::getInstance().loadSettings();
+  HudBands::reserve(GameSession::getInstance().hudRows());
   new zn::Pause(zn::Key::RIGHT_SHIFT);
   new GameStart();
 }
