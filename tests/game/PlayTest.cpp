@@ -76,9 +76,10 @@ TEST(SerialPlay, WalkIntoTheSecondRoomAndQuit) {
   // display shows its blue, red and green labels on top and the yellow lives below.
   zn_test::PpmImage image;
   ASSERT_TRUE(image.read(shot));
-  // The picture is the window alone: 100 x 30 cells of 12 x 25 pixels.
+  // The picture is the window alone: 100 x 36 cells of 12 x 25 pixels, the world in rows
+  // 3 to 32 and the HUD in three rows above and three below it.
   ASSERT_EQ(image.width, 1200);
-  ASSERT_EQ(image.height, 750);
+  ASSERT_EQ(image.height, 900);
   auto named = [&](const std::string &color, int col0, int row0, int col1, int row1) {
     return image.countNamed(color, col0, row0, col1, row1, 12, 25);
   };
@@ -86,14 +87,17 @@ TEST(SerialPlay, WalkIntoTheSecondRoomAndQuit) {
   const std::string room_color = spriteColor(sprites + "map-spr/corridor-0.txt");
   const std::string knight_color = spriteColor(sprites + "player-spr.txt");
   for (int band = 0; band < 3; band++)
-    EXPECT_GT(image.countLit(band * 33, 3, band * 33 + 33, 27, 12, 25), 200)
+    EXPECT_GT(image.countLit(band * 33, 6, band * 33 + 33, 30, 12, 25), 200)
         << "room band " << band;
-  EXPECT_GT(named(room_color, 0, 0, 100, 30), 500) << "room colour " << room_color;
-  EXPECT_GT(named(knight_color, 45, 11, 65, 20), 20) << "knight colour " << knight_color;
+  EXPECT_GT(named(room_color, 0, 3, 100, 33), 500) << "room colour " << room_color;
+  EXPECT_GT(named(knight_color, 45, 14, 65, 23), 20) << "knight colour " << knight_color;
   EXPECT_GT(named("blue", 0, 0, 34, 3), 10) << "points";
   EXPECT_GT(named("red", 33, 0, 67, 3), 10) << "attack";
   EXPECT_GT(named("green", 66, 0, 100, 3), 10) << "durability";
-  EXPECT_GT(named("yellow", 0, 27, 34, 30), 10) << "lives";
+  EXPECT_GT(named("yellow", 0, 33, 34, 36), 10) << "lives";
+  // The HUD rows hold the HUD alone: beside its boxes nothing of the room is lit there.
+  EXPECT_EQ(image.countLit(34, 0, 45, 3, 12, 25), 0) << "between points and atk";
+  EXPECT_EQ(image.countLit(34, 33, 100, 36, 12, 25), 0) << "right of the lives";
 
   // The music (and the sounds) reached the wave file.
   const double peak = zn_test::wavePeak(game.wavePath());

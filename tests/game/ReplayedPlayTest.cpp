@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <zintar/BuildOptions.h>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +72,65 @@ int firstRowWith(const zn_test::LoggedFrame &frame, const std::string &text) {
     if (frame.rows[row].find(text) != std::string::npos)
       return static_cast<int>(row);
   return -1;
+}
+
+// Torv's settings keep three rows above and three below the world for the HUD.
+constexpr int HUD_ROWS = 3;
+
+// Whether the row holds nothing but HUD boxes: blanks, their single-line frames, and the
+// letters and digits of their labels and values. Wall lines, shades and floor dust fail.
+bool holdsOnlyHud(const std::string &row) {
+  static const std::string frame_glyphs[] = {"\u250c", "\u2510", "\u2514",
+                                             "\u2518", "\u2500", "\u2502"};
+  for (std::size_t i = 0; i < row.size();) {
+    const unsigned char c = static_cast<unsigned char>(row[i]);
+    if (c < 0x80) {
+      if (c != ' ' && !std::isalnum(c))
+        return false;
+      i++;
+      continue;
+    }
+    bool known = false;
+    for (const std::string &glyph : frame_glyphs)
+      known = known || row.compare(i, glyph.size(), glyph) == 0;
+    if (!known)
+      return false;
+    i += 3;
+  }
+  return true;
+}
+
+// "" when the HUD rows of the frame hold the HUD alone and the rows between show walls;
+// otherwise what is wrong.
+std::string hudRowsFault(const zn_test::LoggedFrame &frame) {
+  const int rows = static_cast<int>(frame.rows.size());
+  for (int row = 0; row < rows; row++) {
+    const bool hud_row = row < HUD_ROWS || row >= rows - HUD_ROWS;
+    if (hud_row && !holdsOnlyHud(frame.rows[static_cast<std::size_t>(row)]))
+      return "frame " + std::to_string(frame.number) + " row " + std::to_string(row) + ": " +
+             frame.rows[static_cast<std::size_t>(row)];
+  }
+  for (int row = HUD_ROWS; row < rows - HUD_ROWS; row++)
+    if (frame.rows[static_cast<std::size_t>(row)].find("\u2550") != std::string::npos)
+      return "";
+  return "frame " + std::to_string(frame.number) + ": no wall line between the HUD rows";
+}
+
+// Checks every frame of play (from the first room to the end screen); the number checked.
+int checkHudRows(const zn_test::FrameLog &frames, long long first_frame_of_play) {
+  int checked = 0;
+  for (const zn_test::LoggedFrame &frame : frames.frames) {
+    if (frame.number < first_frame_of_play)
+      continue;
+    if (firstRowWith(frame, "GAME OVER") >= 0)
+      break;
+    const std::string fault = hudRowsFault(frame);
+    EXPECT_EQ(fault, "");
+    if (!fault.empty())
+      break;
+    checked++;
+  }
+  return checked;
 }
 
 // The first frame holding the text from the frame numbered after on, or null.
@@ -145,7 +205,7 @@ TEST_F(ReplayedPlay, HeadUpDisplayInEveryFrameOfPlay) {
   ASSERT_FALSE(run->frames.frames.empty()) << run->dir;
   // From the first room on (the start screen goes at P), every frame shows the points on
   // the left, the attack in the middle and the durability on the right of the top bar, and
-  // the lives in the bottom rows' left third.
+  // the lives in the bottom three rows' left third.
   int checked = 0;
   for (const zn_test::LoggedFrame &frame : run->frames.frames) {
     if (frame.number < 110)
@@ -160,7 +220,7 @@ TEST_F(ReplayedPlay, HeadUpDisplayInEveryFrameOfPlay) {
     ASSERT_TRUE(points >= 0 && points < 33 && attack >= 33 && attack < 66 && durability >= 66)
         << "frame " << frame.number << ": " << bar;
     bool lives = false;
-    for (int row = 27; row < zn_test::TORV_ROWS; row++) {
+    for (int row = zn_test::TORV_ROWS - 3; row < zn_test::TORV_ROWS; row++) {
       const int at = columnOf(frame.rows[row], " Lives ");
       lives = lives || (at >= 0 && at < 33);
     }
@@ -168,6 +228,14 @@ TEST_F(ReplayedPlay, HeadUpDisplayInEveryFrameOfPlay) {
     checked++;
   }
   EXPECT_GT(checked, 700);
+}
+
+// The HUD has rows of its own: in every frame of play the three rows at the top and the
+// three at the bottom hold nothing of the room (no wall, shade or floor dust, not even of
+// the wall pieces that reach past the world's edge), while the walls show between them.
+TEST_F(ReplayedPlay, TheHudRowsHoldTheHudAlone) {
+  ASSERT_FALSE(run->frames.frames.empty()) << run->dir;
+  EXPECT_GT(checkHudRows(run->frames, 110), 700);
 }
 
 // The end screen is presented before the replay's end: it names the run's points and floor,
@@ -196,7 +264,16 @@ TEST_F(ReplayedPlay, TheStartScreenNamesTheKeysAndShowsTheTableAfterTheEnd) {
   ASSERT_NE(p_first, nullptr);
   for (const char *key : {"move", "strike", "block", "pause", "full screen", "quit"})
     EXPECT_GE(firstRowWith(*p_first, key), 0) << key;
-  EXPECT_GE(firstRowWith(*p_first, "HIGH SCORES: no runs yet"), 0);
+  // The picture is centred in the screen and the table starts below it, over none of it.
+  const int top = firstRowWith(*p_first, "+-----");
+  int bottom = top;
+  for (int row = top + 1; row < static_cast<int>(p_first->rows.size()); row++)
+    if (p_first->rows[static_cast<std::size_t>(row)].find("+-----") != std::string::npos)
+      bottom = row;
+  EXPECT_EQ((top + bottom) / 2, zn_test::TORV_ROWS / 2)
+      << "picture in rows " << top << "-" << bottom;
+  EXPECT_GE(firstRowWith(*p_first, "every 25 points give a life"), 0);
+  EXPECT_GT(firstRowWith(*p_first, "HIGH SCORES: no runs yet"), bottom);
 
   const zn_test::LoggedFrame *p_end = firstFrameWith(run->frames, "GAME OVER");
   ASSERT_NE(p_end, nullptr);
@@ -246,6 +323,8 @@ TEST(ReplayedPause, ThePauseShowsPausedOverTheRoom) {
   // Only the one frame: after the resume the room is drawn without it.
   const zn_test::LoggedFrame *p_later = firstFrameWith(run.frames, "PAUSED", p_paused->number);
   EXPECT_EQ(p_later, nullptr);
+  // Paused or not, from the first room to the second the HUD rows hold the HUD alone.
+  EXPECT_GT(checkHudRows(run.frames, 110), 250);
 }
 
 } // namespace

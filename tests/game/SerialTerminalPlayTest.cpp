@@ -188,8 +188,8 @@ TEST(SerialTerminalPlay, SmallTerminalSuspendResumeAndCtrlC) {
   TmuxGame game(80, 24);
   ASSERT_TRUE(game.started());
   game.startGame();
-  // 80 x 24 is smaller than Torv's 100 x 30: the middle shows, with a hint.
-  ASSERT_TRUE(game.waitForScreen("Enlarge the terminal to 100x30", 30)) << game.capture();
+  // 80 x 24 is smaller than Torv's 100 x 36: the middle shows, with a hint.
+  ASSERT_TRUE(game.waitForScreen("Enlarge the terminal to 100x36", 30)) << game.capture();
   ASSERT_TRUE(game.waitForScreen("P  to play", 30)) << game.capture();
   ASSERT_TRUE(game.resize(120, 40));
   EXPECT_TRUE(

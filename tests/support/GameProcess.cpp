@@ -125,9 +125,9 @@ std::string GameProcess::errors() const {
 bool GameProcess::focusWindow() {
   if (p_input == nullptr)
     p_input = std::make_unique<XInput>(display_name);
-  // The window is 1200 x 750 pixels; the pointer rests in its middle.
+  // Torv's window is 1200 x 900 pixels; the pointer rests in its middle.
   return p_input->isOpen() && p_input->focusNamed(GAME_WINDOW_TITLE) &&
-         p_input->movePointer(600, 375);
+         p_input->movePointer(600, 450);
 }
 
 bool GameProcess::keyDown(const std::string &key) {
@@ -142,6 +142,10 @@ bool GameProcess::press(const std::string &key, int hold_ms) {
   const bool down = keyDown(key);
   std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
   return keyUp(key) && down;
+}
+
+bool GameProcess::resizeWindow(int width, int height) {
+  return p_input != nullptr && p_input->resizeWindow(width, height);
 }
 
 bool GameProcess::screenshot(const std::string &path) const {

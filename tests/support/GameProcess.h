@@ -59,6 +59,8 @@ public:
   bool keyUp(const std::string &key);
   // Holds the key down for the time, then lets it go.
   bool press(const std::string &key, int hold_ms);
+  // Resizes the focused window (see XInput::resizeWindow); false before focusWindow.
+  bool resizeWindow(int width, int height);
   // Saves the focused window as a PPM file; false on failure.
   bool screenshot(const std::string &path) const;
 

@@ -28,7 +28,7 @@ struct FrameLog {
 FrameLog readFrameLog(const std::string &text, int rows_per_frame);
 
 // The grid's height in Torv's settings.
-constexpr int TORV_ROWS = 30;
+constexpr int TORV_ROWS = 36;
 
 // What a run of Torv left behind once it ended.
 struct TorvRun {

@@ -286,4 +286,14 @@ bool XInput::requestClose() {
   return sent != 0;
 }
 
+bool XInput::resizeWindow(int width, int height) {
+  Display *p_display = impl->p_display;
+  if (p_display == nullptr || impl->window == 0 || width <= 0 || height <= 0)
+    return false;
+  XResizeWindow(p_display, impl->window, static_cast<unsigned int>(width),
+                static_cast<unsigned int>(height));
+  XSync(p_display, False);
+  return true;
+}
+
 } // namespace zn_test

@@ -60,6 +60,10 @@ public:
   // Asks the focused window to close, as a window manager does.
   bool requestClose();
 
+  // Resizes the focused window to width x height pixels, as a user dragging its border
+  // (there is no window manager); false when there is no window.
+  bool resizeWindow(int width, int height);
+
 private:
   // Waits until the chosen window is on screen, then moves, raises and focuses it.
   bool focusCurrent();
