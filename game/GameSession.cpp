@@ -48,7 +48,8 @@ std::string settingsFolder() {
 
 // The score shown at the top left, or 0 without one.
 int currentPoints() {
-  const zn::ObjectList objects = zn::WorldManager::getInstance().getSceneGraph().activeObjects();
+  const zn::ObjectList &objects =
+      zn::WorldManager::getInstance().getSceneGraph().activeObjectList();
   for (zn::ObjectListIterator it(&objects); !it.isDone(); it.next())
     if (const Points *p_points = dynamic_cast<const Points *>(it.currentObject()))
       return p_points->getValue();

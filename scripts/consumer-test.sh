@@ -51,7 +51,8 @@ try() {
   grep -q "consumer: built against Zintar 4.15" "$dir/walker.log" &&
     ! grep -q 'Error!' "$dir/walker.log" ||
     { cat "$dir/walker.log" >&2; echo "consumer-test: $way: unexpected log" >&2; exit 1; }
-  echo "consumer-test: $way: built and ran in $((SECONDS - start)) s"
+  echo "consumer-test: $way: built and ran in $((SECONDS - start)) s;" \
+    "$(grep -o 'sizeof(zn::Object) is [0-9]* bytes' "$dir/walker.log")"
 }
 
 try find_package -DCMAKE_PREFIX_PATH="$work/prefix"

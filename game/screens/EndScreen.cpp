@@ -23,7 +23,8 @@ std::string scoreRow(int rank, const ScoreEntry &entry) {
 }
 
 GameStart *findStartScreen() {
-  const zn::ObjectList objects = zn::WorldManager::getInstance().getSceneGraph().inactiveObjects();
+  const zn::ObjectList &objects =
+      zn::WorldManager::getInstance().getSceneGraph().inactiveObjectList();
   for (zn::ObjectListIterator it(&objects); !it.isDone(); it.next())
     if (GameStart *p_start = dynamic_cast<GameStart *>(it.currentObject()))
       return p_start;

@@ -29,6 +29,14 @@ int main() {
     return 1;
   }
   zn::LogManager::getInstance().writeLog("consumer: built against Zintar %s", zn::version());
+  // A game of many objects pays this per object: it is kept small on purpose.
+  zn::LogManager::getInstance().writeLog("consumer: sizeof(zn::Object) is %zu bytes",
+                                         sizeof(zn::Object));
+  if (sizeof(zn::Object) > 512) {
+    zn::LogManager::getInstance().writeLog("consumer: Error! zn::Object is over 512 bytes");
+    game.shutDown();
+    return 1;
+  }
   // Before the first frame no key or button is down.
   const zn::InputManager &input = zn::InputManager::getInstance();
   for (int key = zn::UNDEFINED_KEY; key <= zn::BACKSPACE; key++)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,33 @@ TEST(InterestNames, NumbersNotHeldAreHarmless) {
   EXPECT_EQ(InterestNames::nameOf(other), "another");
   EXPECT_EQ(InterestNames::getCount(), before + 1);
   InterestNames::release(other);
+  EXPECT_EQ(InterestNames::getCount(), before);
+}
+
+// A name let go by its last holder stays idle: not found, but taken again under its old
+// number. Only a few names stay idle, so names made up one after another reuse numbers.
+TEST(InterestNames, IdleNamesComeBackAndMadeUpNamesDoNotPileUp) {
+  const int before = InterestNames::getCount();
+  const int number = InterestNames::hold("comes-back");
+  InterestNames::release(number);
+  EXPECT_EQ(InterestNames::find("comes-back"), -1);
+  EXPECT_EQ(InterestNames::nameOf(number), "");
+  EXPECT_EQ(InterestNames::getCount(), before);
+  const int other = InterestNames::hold("taken-meanwhile");
+  EXPECT_NE(other, number) << "an idle name keeps its number";
+  EXPECT_EQ(InterestNames::hold("comes-back"), number);
+  EXPECT_EQ(InterestNames::find("comes-back"), number);
+  EXPECT_EQ(InterestNames::getCount(), before + 2);
+  InterestNames::release(number);
+  InterestNames::release(other);
+
+  int highest = 0;
+  for (int i = 0; i < 1000; i++) {
+    const int made_up = InterestNames::hold("made-up-" + std::to_string(i));
+    highest = std::max(highest, made_up);
+    InterestNames::release(made_up);
+  }
+  EXPECT_LT(highest, number + 200) << "a thousand names, one at a time, need few numbers";
   EXPECT_EQ(InterestNames::getCount(), before);
 }
 

@@ -267,20 +267,27 @@ TEST(ObjectList, AssignmentCopiesItemsOrderAndSize) {
   }
 }
 
-// A list of one slot keeps it inside the list: growing, copying and assigning move the
-// items between that slot and the heap without losing or mixing any.
-TEST(ObjectList, TheOneSlotListGrowsCopiesAndAssignsLikeAnyOther) {
+// Arrays of up to four slots live inside the list: growing, copying and assigning move the
+// items between those slots and the heap without losing or mixing any.
+TEST(ObjectList, ShortListsGrowCopyAndAssignLikeAnyOther) {
   ObjectList single;
   ASSERT_EQ(single.insert(item(1)), 0);
   ObjectList copy(single);
   ASSERT_EQ(copy.getMaxCount(), 1);
-  ASSERT_EQ(single.insert(item(2)), 0) << "the item moves from the list's slot to the heap";
+  ASSERT_EQ(single.insert(item(2)), 0);
   EXPECT_EQ(single.getMaxCount(), 2);
   EXPECT_EQ(toVector(single), itemsOf({1, 2}));
+  for (int i = 3; i <= 5; i++)
+    ASSERT_EQ(single.insert(item(i)), 0) << "the fifth item moves the items to the heap";
+  EXPECT_EQ(single.getMaxCount(), 8);
+  EXPECT_EQ(toVector(single), itemsOf({1, 2, 3, 4, 5}));
+  single.remove(item(5));
+  single.remove(item(4));
+  single.remove(item(3));
   EXPECT_EQ(toVector(copy), itemsOf({1})) << "the copy keeps its own slot";
 
-  ObjectList heap_list = listOf({5, 6, 7});
-  heap_list = copy; // a heap array given up for a one-slot list
+  ObjectList heap_list = listOf({5, 6, 7, 8, 10});
+  heap_list = copy; // a heap array given up for the list's own slots
   EXPECT_EQ(heap_list.getMaxCount(), 1);
   EXPECT_EQ(toVector(heap_list), itemsOf({1}));
   copy.remove(item(1));
@@ -289,8 +296,14 @@ TEST(ObjectList, TheOneSlotListGrowsCopiesAndAssignsLikeAnyOther) {
   EXPECT_EQ(toVector(copy), itemsOf({3}));
 
   ObjectList one = listOf({9});
-  one = single; // the list's own slot given up for a heap array
+  one = single; // the list's own slots given up for a heap array of eight
+  EXPECT_EQ(one.getMaxCount(), 8);
   EXPECT_EQ(toVector(one), itemsOf({1, 2}));
+  single = listOf({11, 12, 13});
+  one = single; // and the heap array given up again
+  single.insert(item(14));
+  EXPECT_EQ(toVector(one), itemsOf({11, 12, 13}));
+  EXPECT_EQ(toVector(single), itemsOf({11, 12, 13, 14}));
   std::vector<ObjectList> moved(3, copy); // lists copied as a container grows
   moved.resize(40, copy);
   for (const ObjectList &list : moved)

@@ -12,10 +12,17 @@ struct Entry {
   int holders = 0;
 };
 
+// Names no object holds are remembered, up to this many, so that a name let go and taken
+// again (enemies dying and new ones made) costs no allocation; past it they are forgotten.
+constexpr int MAX_IDLE_NAMES = 64;
+
 struct Table {
   std::vector<Entry> entries;
   std::vector<int> free_numbers;
+  /// Held and idle names.
   std::unordered_map<std::string, int> numbers;
+  int held = 0;
+  int idle = 0;
 };
 
 // Never destroyed: objects that outlive the program's static objects still let their
@@ -36,7 +43,11 @@ int InterestNames::hold(const std::string &name) {
   Table &t = table();
   const auto found = t.numbers.find(name);
   if (found != t.numbers.end()) {
-    t.entries[static_cast<std::size_t>(found->second)].holders++;
+    Entry &entry = t.entries[static_cast<std::size_t>(found->second)];
+    if (entry.holders++ == 0) {
+      t.idle--;
+      t.held++;
+    }
     return found->second;
   }
   int number;
@@ -51,6 +62,7 @@ int InterestNames::hold(const std::string &name) {
   entry.name = name;
   entry.holders = 1;
   t.numbers.emplace(name, number);
+  t.held++;
   return number;
 }
 
@@ -61,6 +73,11 @@ void InterestNames::release(int number) {
   Entry &entry = t.entries[static_cast<std::size_t>(number)];
   if (--entry.holders > 0)
     return;
+  t.held--;
+  if (t.idle < MAX_IDLE_NAMES) {
+    t.idle++;
+    return;
+  }
   t.numbers.erase(entry.name);
   entry.name.clear();
   entry.name.shrink_to_fit();
@@ -70,7 +87,7 @@ void InterestNames::release(int number) {
 int InterestNames::find(const std::string &name) {
   const Table &t = table();
   const auto found = t.numbers.find(name);
-  return found == t.numbers.end() ? -1 : found->second;
+  return found == t.numbers.end() || !isHeld(t, found->second) ? -1 : found->second;
 }
 
 const std::string &InterestNames::nameOf(int number) {
@@ -80,7 +97,7 @@ const std::string &InterestNames::nameOf(int number) {
 }
 
 int InterestNames::getCount() {
-  return static_cast<int>(table().numbers.size());
+  return table().held;
 }
 
 } // namespace zn

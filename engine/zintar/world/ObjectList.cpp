@@ -5,27 +5,26 @@
 
 namespace zn {
 
-// An array of `slots` object pointers: the list's own slot for one, the C heap for more;
+// An array of `slots` object pointers: the list's own slots for a few, the C heap for more;
 // null for none or when the heap has no room.
 Object **ObjectList::newArray(int slots) {
   if (slots <= 0)
     return nullptr;
-  if (slots == 1)
-    return &single_slot;
+  if (slots <= INLINE_SLOTS)
+    return inline_slots;
   return static_cast<Object **>(std::malloc(sizeof(Object *) * static_cast<std::size_t>(slots)));
 }
 
 void ObjectList::freeArray() {
-  if (p_item != &single_slot)
+  if (!isInline())
     std::free(p_item);
   p_item = nullptr;
 }
 
-ObjectList::ObjectList()
-    : first(0), count(0), max_count(1), p_item(&single_slot), single_slot(nullptr) {}
+ObjectList::ObjectList() : first(0), count(0), max_count(1), p_item(inline_slots), inline_slots() {}
 
 ObjectList::ObjectList(const ObjectList &other)
-    : first(0), count(0), max_count(0), p_item(nullptr), single_slot(nullptr) {
+    : first(0), count(0), max_count(0), p_item(nullptr), inline_slots() {
   p_item = newArray(other.max_count);
   if (!p_item)
     return;
@@ -68,9 +67,9 @@ bool ObjectList::grow() {
     return false;
   const int new_max = max_count > 0 ? max_count * 2 : 1;
   const std::size_t bytes = sizeof(Object *) * static_cast<std::size_t>(new_max);
-  if (p_item == nullptr || p_item == &single_slot) {
-    // The list's own slot cannot be given to realloc: its item moves to the heap.
-    Object **p_new = new_max == 1 ? &single_slot : static_cast<Object **>(std::malloc(bytes));
+  if (p_item == nullptr || isInline()) {
+    // The list's own slots cannot be given to realloc: past them the items move to the heap.
+    Object **p_new = newArray(new_max);
     if (!p_new)
       return false;
     if (p_item != nullptr && p_new != p_item && first + count > 0)

@@ -5,8 +5,9 @@ namespace zn {
 class Object;
 
 /// An ordered, growable list of object pointers. It does not own the objects.
-/// The array lives on the C heap (one slot inside the list) and doubles when full; copies
-/// are cheap flat copies.
+/// The array doubles when full (1, 2, 4, 8 ... slots). Up to four slots live inside the
+/// list itself, so short lists (most collision answers, most type lists) never touch the
+/// heap; longer arrays live on the C heap. Copies are cheap flat copies.
 /// The items may start past the array's first slot, so removing the first or the last
 /// item takes constant time (emptying a list from its front is linear overall).
 class ObjectList {
@@ -59,9 +60,13 @@ private:
   int count;
   int max_count;
   Object **p_item;
-  /// The array of a list of one slot (every new list): lists that never hold more than
-  /// one object, such as most collision answers, allocate nothing.
-  Object *single_slot;
+  /// Whether the items live in the list's own slots.
+  bool isInline() const { return p_item == inline_slots; }
+
+  /// Arrays of up to this many slots are the list's own slots.
+  static constexpr int INLINE_SLOTS = 4;
+  /// The array of a list of at most INLINE_SLOTS slots: such lists allocate nothing.
+  Object *inline_slots[INLINE_SLOTS];
 };
 
 } // namespace zn

@@ -19,13 +19,16 @@ bool SceneGraph::altitudeInRange(int altitude) {
 }
 
 int SceneGraph::startUp() {
-  type_map.clear();
+  clearTypeMap();
   LogManager::getInstance().writeLog(1, "Scenegraph configuration: SIMPLE");
   return 0;
 }
 
+// The lists are emptied, not dropped: a world started again (a new game, a test) reuses
+// their arrays instead of growing them anew while it plays.
 void SceneGraph::clearTypeMap() {
-  type_map.clear();
+  for (auto &type_list : type_map)
+    type_list.second.clear();
 }
 
 int SceneGraph::insertObject(Object *p_o) {

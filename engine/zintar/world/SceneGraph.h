@@ -26,7 +26,7 @@ public:
   /// An empty index.
   SceneGraph();
 
-  /// Empties the type map; always 0.
+  /// Empties the lists by type; always 0.
   int startUp();
 
   /// Puts the object into the lists that match its attributes: 0, or -1 for null or when
@@ -88,7 +88,8 @@ public:
   /// Moves the object to the list of its new type.
   int updateType(Object *p_o, std::string new_type);
 
-  /// Forgets the lists by type (used when the world starts over).
+  /// Empties every list by type (used when the world starts over); the lists keep their
+  /// arrays for the next run.
   void clearTypeMap();
 
 private:
