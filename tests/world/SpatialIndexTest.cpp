@@ -520,3 +520,44 @@ TEST(SpatialIndex, BothListsOfTwoIndexesAnswerAsTheModel) {
     }
   }
 }
+
+// Nine objects piled in one cell fill a bucket's own node and chain several more. Taking
+// objects out of the first, a middle and the last node moves the bucket's last record into
+// the gap; every query must still answer in entry order, and with one object left the
+// chained nodes go back for reuse by the next pile.
+TEST(SpatialIndex, PileInOneBucketKeepsEntryOrderThroughRemovals) {
+  WorldEnv env;
+  std::vector<std::unique_ptr<Object>> pile;
+  zn::SpatialIndex index;
+  for (int i = 0; i < 9; i++) {
+    pile.emplace_back(new Object);
+    world().getSceneGraph().removeObject(pile.back().get());
+    pile.back()->setPosition(Vector(10.5f, 10.5f));
+    index.insert(pile.back().get());
+  }
+  std::vector<Object *> expected;
+  for (const auto &p_o : pile)
+    expected.push_back(p_o.get());
+  const Box around(Vector(10, 10), 1, 1);
+  const int removals[] = {0, 4, 8, 1, 2, 7, 3, 5};
+  for (int removed : removals) {
+    SCOPED_TRACE("after removing " + std::to_string(removed));
+    Object *p_removed = pile[static_cast<std::size_t>(removed)].get();
+    ASSERT_TRUE(index.remove(p_removed));
+    expected.erase(std::find(expected.begin(), expected.end(), p_removed));
+    zn::ObjectList found;
+    index.query(around, nullptr, found);
+    EXPECT_EQ(toVector(found), expected);
+    EXPECT_EQ(index.getCount(), static_cast<int>(expected.size()));
+  }
+  for (int i = 0; i < 9; i++)
+    index.insert(pile[static_cast<std::size_t>(i)].get());
+  zn::ObjectList found;
+  index.query(around, pile[6].get(), found);
+  // pile[6] stayed in throughout and is left out; the rest come in their new entry order.
+  std::vector<Object *> again;
+  for (int i = 0; i < 9; i++)
+    if (i != 6)
+      again.push_back(pile[static_cast<std::size_t>(i)].get());
+  EXPECT_EQ(toVector(found), again);
+}

@@ -31,10 +31,10 @@ SceneGraph &sceneGraph() {
 } // namespace
 
 Object::Object()
-    : id(next_object_id), type("(Undefined)"), is_active(true), is_visible(true),
-      box(Vector(-0.5f, -0.5f), 0.99f, 0.99f), position(1, 1), direction(0, 0), speed(0),
-      acceleration(0, 0), altitude(2), solidness(HARD), no_soft(false), event_count(0),
-      follow_path(false), avoid_collisions(false) {
+    : id(next_object_id), is_active(true), is_visible(true), no_soft(false), follow_path(false),
+      avoid_collisions(false), solidness(HARD), box(Vector(-0.5f, -0.5f), 0.99f, 0.99f),
+      position(1, 1), direction(0, 0), speed(0), acceleration(0, 0), altitude(2),
+      type("(Undefined)"), event_count(0) {
   if (next_object_id < INT_MAX)
     next_object_id++;
   for (bool &flag : modified)
@@ -44,12 +44,13 @@ Object::Object()
 }
 
 Object::Object(const Object &other)
-    : id(other.id), type(other.type), is_active(other.is_active), is_visible(other.is_visible),
-      box(other.box), position(other.position), direction(other.direction), speed(other.speed),
-      acceleration(other.acceleration), altitude(other.altitude), solidness(other.solidness),
-      animation(other.animation), no_soft(other.no_soft), event_count(other.event_count),
-      shape(other.shape), path_find(nullptr), path(other.path), follow_path(other.follow_path),
-      avoid_collisions(other.avoid_collisions) {
+    : id(other.id), is_active(other.is_active), is_visible(other.is_visible),
+      no_soft(other.no_soft), follow_path(other.follow_path),
+      avoid_collisions(other.avoid_collisions), solidness(other.solidness), box(other.box),
+      position(other.position), direction(other.direction), speed(other.speed),
+      acceleration(other.acceleration), altitude(other.altitude), type(other.type),
+      animation(other.animation), event_count(other.event_count), shape(other.shape),
+      path_find(nullptr), path(other.path) {
   if (other.more_events)
     more_events.reset(new int[MAX_OBJ_EVENTS]);
   const int *p_numbers = other.eventNumbers();

@@ -257,19 +257,28 @@ private:
   void deserializeShape();
   void deserializePath(const std::string &text);
 
+  // The fields a world update reads and writes for every object come first, so they
+  // share the object's first two cache lines.
   int id;
-  std::string type;
   bool is_active;
   bool is_visible;
+  bool no_soft;
+  bool follow_path;
+  bool avoid_collisions;
+  Solidness solidness;
+  friend class SpatialIndex;
+  /// Where the spatial index that last took the object in keeps its record: a hint the
+  /// index checks, so moving the object finds its record without a search. -1 for none.
+  int index_record = -1;
   Box box;
   Vector position;
   Vector direction;
   float speed;
   Vector acceleration;
+  bool modified[ATTR_COUNT];
   int altitude;
-  Solidness solidness;
+  std::string type;
   Animation animation;
-  bool no_soft;
   /// Numbers (see InterestNames) of the names registered for, in order of registration.
   const int *eventNumbers() const;
   int *eventNumbers();
@@ -280,17 +289,9 @@ private:
   int event_count;
   int first_events[4];
   std::unique_ptr<int[]> more_events; // MAX_OBJ_EVENTS places once more than 4 are held
-  bool modified[ATTR_COUNT];
   Shape shape;
   std::unique_ptr<PathFind> path_find;
   Path path;
-  bool follow_path;
-  bool avoid_collisions;
-
-  friend class SpatialIndex;
-  /// Where the spatial index that last took the object in keeps its record: a hint the
-  /// index checks, so moving the object finds its record without a search. -1 for none.
-  int index_record = -1;
 };
 
 } // namespace zn

@@ -288,11 +288,8 @@ void SpatialIndex::prefetch(const Object *p_o) const {
   const Span span = spanOf(getWorldBox(p_o, p_o->predictPosition()));
   const int heads[] = {headOf(span.x0, span.y0), headOf(span.x1, span.y0), headOf(span.x0, span.y1),
                        headOf(span.x1, span.y1)};
-  for (int head : heads) {
-    const Node &node = nodes[static_cast<std::size_t>(head)];
-    prefetchLine(&node.world_box);
-    prefetchLine(&node.p_object);
-  }
+  for (int head : heads)
+    prefetchLine(&nodes[static_cast<std::size_t>(head)]);
 }
 
 namespace {
@@ -321,11 +318,8 @@ void SpatialIndex::prefetchNeighbours(const Object *p_o) const {
       const Span &span = record.span;
       const int heads[] = {headOf(span.x0, span.y0), headOf(span.x1, span.y0),
                            headOf(span.x0, span.y1), headOf(span.x1, span.y1)};
-      for (int head : heads) {
-        const Node &node = nodes[static_cast<std::size_t>(head)];
-        prefetchLine(&node.world_box);
-        prefetchLine(&node.p_object);
-      }
+      for (int head : heads)
+        prefetchLine(&nodes[static_cast<std::size_t>(head)]);
     }
   }
   const Box box = getWorldBox(p_o, p_o->predictPosition());

@@ -98,13 +98,13 @@ private:
     Box world_box;
     Object *p_object;
   };
-  /// A few records filed in one bucket, in two cache lines: their boxes in the first,
-  /// their objects, record numbers and flags (FILED_* bits) and the count in the second.
-  /// Every bucket has a node of its own; a bucket holding more records chains further
-  /// nodes, taken from the same array. Four records fit, since a bucket near a moving
-  /// object holds that object and usually one or two more.
+  /// A few records filed in one bucket, in one cache line: their boxes, objects, record
+  /// numbers and flags (FILED_* bits), and the count. Every bucket has a node of its
+  /// own; a bucket holding more records chains further nodes, taken from the same array.
+  /// Two records fit: at one object to a few dozen cells a bucket rarely holds more, and
+  /// a line to a bucket keeps the grid of a large world small enough to stay cached.
   struct alignas(64) Node {
-    static constexpr int CAPACITY = 4;
+    static constexpr int CAPACITY = 2;
     Box world_box[CAPACITY];
     Object *p_object[CAPACITY];
     int record_id[CAPACITY];
@@ -112,7 +112,7 @@ private:
     std::uint8_t count;
     std::uint8_t flags[CAPACITY];
   };
-  static_assert(sizeof(Node) == 128, "a bucket's node fills two cache lines");
+  static_assert(sizeof(Node) == 64, "a bucket's node fills one cache line");
   /// A record the running query found in a bucket.
   struct Found {
     int record_id;
