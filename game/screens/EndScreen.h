@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GameSession.h"
+#include "screens/FramedText.h"
 #include "screens/HighScores.h"
 
 #include <string>
@@ -22,26 +23,14 @@ public:
   int draw() override;
 
   // The screen's lines, top to bottom, without the frame.
-  const std::vector<std::string> &getLines() const { return lines; }
+  const std::vector<std::string> &getLines() const { return panel.getLines(); }
 
 private:
   void backToStart();
 
-  std::vector<std::string> lines;
+  FramedText panel;
   int highlighted_line; // the run's row in the table, or -1
 };
 
 // The table as rows of text "rank. points points  floor F  date", best first.
 std::vector<std::string> scoreRows(const HighScores &scores);
-
-// The frame's characters: box-drawing lines with view_frame_style:lines in code page 437,
-// else "+", "-" and "|".
-struct FrameGlyphs {
-  char top_left, top_right, bottom_left, bottom_right, across, down;
-};
-FrameGlyphs frameGlyphs();
-
-// Draws the lines centred under each other in a frame, the frame's middle at the view
-// point; line colours by index (the rest white). Returns the drawing results summed.
-int drawFramedLines(float centre_x, float centre_y, const std::vector<std::string> &lines,
-                    int red_line, int yellow_line);

@@ -12,6 +12,7 @@
 #include "rooms/MapPiece.h"
 #include "rooms/RoomRegistry.h"
 #include "screens/EndScreen.h"
+#include "screens/FramedText.h"
 #include <zintar/core/EventStep.h>
 #include <zintar/core/GameManager.h>
 #include <zintar/core/Geometry.h>
@@ -21,6 +22,7 @@
 #include <zintar/resources/ResourceManager.h>
 #include <zintar/resources/Sprite.h>
 
+#include <algorithm>
 #include <string>
 
 GameStart::GameStart() {
@@ -70,26 +72,47 @@ void GameStart::reopen() {
   setActive(true);
 }
 
+namespace {
+
+bool sameEntries(const std::vector<ScoreEntry> &a, const std::vector<ScoreEntry> &b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const ScoreEntry &x, const ScoreEntry &y) {
+                      return x.points == y.points && x.floor == y.floor && x.date == y.date;
+                    });
+}
+
+} // namespace
+
+void GameStart::refreshScoreLines(const HighScores &scores) {
+  if (score_lines_built && sameEntries(scores.entries(), shown_scores))
+    return;
+  shown_scores = scores.entries();
+  score_lines_built = true;
+  const std::vector<std::string> rows = scoreRows(scores);
+  score_title = rows.empty() ? "HIGH SCORES: no runs yet" : "HIGH SCORES";
+  score_lines.clear();
+  for (std::size_t i = 0; i < rows.size(); i += 2) {
+    std::string row = rows[i];
+    if (i + 1 < rows.size())
+      row += "    " + rows[i + 1];
+    score_lines.push_back(row);
+  }
+}
+
 // Two runs to a row, best first, under the title; rows below the view's edge are cut off,
 // so a small view shows the best runs.
-int GameStart::drawScores() const {
-  zn::DisplayManager &display = zn::DisplayManager::getInstance();
+int GameStart::drawScores() {
+  refreshScoreLines(GameSession::getInstance().scores());
   const zn::Vector centre = zn::viewToWorld(getPosition());
   const zn::Sprite *p_sprite = getAnimation().getSprite();
   const int below_title =
       p_sprite == nullptr ? 2 : p_sprite->getHeight() - p_sprite->getHeight() / 2;
   float y = centre.getY() + static_cast<float>(below_title);
-  const std::vector<std::string> rows = scoreRows(GameSession::getInstance().scores());
-  int result = display.drawString(zn::Vector(centre.getX(), y),
-                                  rows.empty() ? "HIGH SCORES: no runs yet" : "HIGH SCORES",
-                                  zn::CENTER_JUSTIFIED, zn::YELLOW);
-  for (std::size_t i = 0; i < rows.size(); i += 2) {
+  int result =
+      drawText(zn::Vector(centre.getX(), y), score_title, zn::CENTER_JUSTIFIED, zn::YELLOW);
+  for (const std::string &line : score_lines) {
     y += 1;
-    std::string row = rows[i];
-    if (i + 1 < rows.size())
-      row += "    " + rows[i + 1];
-    result +=
-        display.drawString(zn::Vector(centre.getX(), y), row, zn::CENTER_JUSTIFIED, zn::WHITE);
+    result += drawText(zn::Vector(centre.getX(), y), line, zn::CENTER_JUSTIFIED, zn::WHITE);
   }
   return result;
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "screens/HighScores.h"
+
+#include <string>
+#include <vector>
+
 #include <zintar/objects/ViewObject.h>
 
 // The start screen: shows the title and waits for P (play) or Q (quit).
@@ -21,11 +26,17 @@ public:
 
 private:
   // Draws the high-score table below the title when the end screen is on.
-  int drawScores() const;
+  int drawScores();
+  // Builds the table's title and rows again when the table differs from the one shown.
+  void refreshScoreLines(const HighScores &scores);
 
   bool reopened = false;
   bool armed = false; // a step has passed since the reopening
   bool steps_registered = false;
+  std::vector<ScoreEntry> shown_scores; // the table the lines below were built from
+  bool score_lines_built = false;
+  std::string score_title;
+  std::vector<std::string> score_lines; // two runs to a line
 };
 
 // Loads every sprite, sound and the music of the game under its label, from the asset
