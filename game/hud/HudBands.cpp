@@ -5,8 +5,6 @@
 #include <zintar/display/DisplayManager.h>
 #include <zintar/world/WorldManager.h>
 
-#include <string>
-
 HudBands *HudBands::reserve(int rows) {
   if (rows <= 0)
     return nullptr;
@@ -36,13 +34,18 @@ int HudBands::draw() {
   zn::DisplayManager &display = zn::DisplayManager::getInstance();
   const zn::Box view = zn::WorldManager::getInstance().getView();
   const int height = static_cast<int>(view.getVertical());
-  const std::string blanks(static_cast<std::size_t>(view.getHorizontal()), ' ');
+  const int width = static_cast<int>(view.getHorizontal());
+  // Cell by cell, so that the bands cost no allocation per frame.
   int result = 0;
   for (int row = 0; row < height; row++) {
     if (row >= rows && row < height - rows)
       continue;
-    result += display.drawString(zn::viewToWorld(zn::Vector(0, static_cast<float>(row))), blanks,
-                                 zn::LEFT_JUSTIFIED, zn::WHITE);
+    const zn::Vector start = zn::viewToWorld(zn::Vector(0, static_cast<float>(row)));
+    int row_result = 0;
+    for (int column = 0; column < width; column++)
+      if (display.drawCh(start + zn::Vector(static_cast<float>(column), 0), ' ', zn::WHITE) != 0)
+        row_result = -1;
+    result += row_result;
   }
   return result;
 }
