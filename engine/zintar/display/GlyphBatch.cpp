@@ -149,26 +149,31 @@ sf::FloatRect GlyphBatch::backgroundRect(const Vector &pixel) const {
   return sf::FloatRect(pixel.getX() - width / 10, pixel.getY() + height / 5, width, height);
 }
 
-bool GlyphBatch::appendBackground(const Vector &pixel) {
+bool GlyphBatch::appendBackground(const Vector &pixel, sf::Color color) {
   if (!background_texel)
     return false;
   const sf::FloatRect area = backgroundRect(pixel);
   const float left = area.left, top = area.top;
   const float right = left + area.width, bottom = top + area.height;
-  const bool changes_nothing = backgroundChangesNothing(left, top, right, bottom);
-  if (joinBackground(left, top, right, bottom)) {
+  // A cell of its own colour paints over the clear colour: a later background of the
+  // clear colour over it changes pixels again.
+  const bool clear_colour = color == background_color;
+  if (!clear_colour)
+    markDrawn(left, top, right, bottom);
+  const bool changes_nothing = clear_colour && backgroundChangesNothing(left, top, right, bottom);
+  if (color == run_color && joinBackground(left, top, right, bottom)) {
     run_changes_nothing = run_changes_nothing && changes_nothing;
     return true;
   }
   endRun();
   run_changes_nothing = changes_nothing;
+  run_color = color;
   run_vertex = batch.size();
   run_top = top;
   run_bottom = bottom;
   run_right = right;
   last_glyph_vertex = NONE;
-  appendQuad(left, top, right, bottom, WHITE_TEXEL, WHITE_TEXEL, WHITE_TEXEL, WHITE_TEXEL,
-             background_color);
+  appendQuad(left, top, right, bottom, WHITE_TEXEL, WHITE_TEXEL, WHITE_TEXEL, WHITE_TEXEL, color);
   return true;
 }
 
@@ -263,7 +268,7 @@ bool GlyphBatch::backgroundChangesNothing(float left, float top, float right, fl
 }
 
 // Notes that something other than the clear colour was drawn over the pixel area this
-// frame (a glyph; backgrounds paint the clear colour and need no note).
+// frame (a glyph, or a background of another colour).
 void GlyphBatch::markDrawn(float left, float top, float right, float bottom) {
   if (all_covered)
     return;

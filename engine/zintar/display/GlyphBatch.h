@@ -14,8 +14,9 @@ namespace zn {
 
 /// The window's pending characters as one vertex array: cell backgrounds and glyphs in
 /// call order, two triangles each, textured from the font's page so that one draw call
-/// shows them all. Neighbouring backgrounds on a row are joined into one quad, and
-/// backgrounds that would paint the clear colour over the clear colour are collapsed.
+/// shows them all. Neighbouring backgrounds of one colour on a row are joined into one
+/// quad, and backgrounds that would paint the clear colour over the clear colour are
+/// collapsed.
 class GlyphBatch {
 public:
   /// Vertices per quad.
@@ -30,9 +31,9 @@ public:
   /// each background must then be drawn on its own (see appendBackground).
   bool batchesBackgrounds() const;
 
-  /// Adds the background of the cell whose glyph origin is at the pixel. False when the
-  /// background was not batched: draw backgroundRect() there yourself.
-  bool appendBackground(const Vector &pixel);
+  /// Adds the background, in the colour, of the cell whose glyph origin is at the pixel.
+  /// False when the background was not batched: draw backgroundRect() there yourself.
+  bool appendBackground(const Vector &pixel, sf::Color color);
   /// The rectangle a cell background covers for a glyph origin: left, top, width, height.
   /// A tenth of a cell left and a fifth down from it, or the cell itself when glyphs are
   /// cut to their cells.
@@ -105,6 +106,7 @@ private:
   bool scaled = false;
   std::size_t run_vertex = static_cast<std::size_t>(-1);
   float run_top = 0.0f, run_bottom = 0.0f, run_right = 0.0f;
+  sf::Color run_color = sf::Color::Black;
   /// Whether every background of the open run paints only the clear colour over it.
   bool run_changes_nothing = false;
   std::size_t last_glyph_vertex = static_cast<std::size_t>(-1);

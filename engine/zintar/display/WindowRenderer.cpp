@@ -70,12 +70,17 @@ void addBytes(Fingerprint &hash, const void *p_data, std::size_t size) {
     hash.add(p_byte[i]);
 }
 
-// What a character paints: its exact position, byte and colour.
-std::uint64_t glyphFingerprint(const Vector &pixel, const GlyphDraw &glyph) {
+// What a character paints: its exact position, byte, colour and background.
+std::uint64_t glyphFingerprint(const Vector &pixel, const GlyphDraw &glyph, sf::Color background) {
   Fingerprint hash;
   const float position[2] = {pixel.getX(), pixel.getY()};
-  const unsigned char look[4] = {static_cast<unsigned char>(glyph.ch), glyph.color.r, glyph.color.g,
-                                 glyph.color.b};
+  const unsigned char look[7] = {static_cast<unsigned char>(glyph.ch),
+                                 glyph.color.r,
+                                 glyph.color.g,
+                                 glyph.color.b,
+                                 background.r,
+                                 background.g,
+                                 background.b};
   addBytes(hash, position, sizeof(position));
   addBytes(hash, look, sizeof(look));
   return hash.value;
@@ -406,6 +411,34 @@ void WindowRenderer::markShownItems(const DisplayFrame &frame) {
   }
 }
 
+// The background each character is drawn on: its own when it paints one, else the one
+// painted last into its cell this frame (the cell keeps it), else the clear colour.
+void WindowRenderer::findBackgrounds(const DisplayFrame &frame) {
+  const std::vector<FrameItem> &items = frame.getItems();
+  item_background.assign(items.size(), background_color);
+  const std::size_t cells =
+      static_cast<std::size_t>(frame.getColumns()) * static_cast<std::size_t>(frame.getRows());
+  cell_background.assign(cells, background_color);
+  for (std::size_t i = 0; i < items.size(); i++) {
+    if (items[i].kind != FrameItem::Kind::GLYPH)
+      continue;
+    const GlyphDraw &glyph = items[i].glyph;
+    const long cell = frame.cellIndex(glyph.position);
+    if (glyph.has_background) {
+      item_background[i] =
+          sf::Color(glyph.background.r, glyph.background.g, glyph.background.b, 255);
+      if (cell >= 0)
+        cell_background[static_cast<std::size_t>(cell)] = item_background[i];
+    } else if (cell >= 0) {
+      item_background[i] = cell_background[static_cast<std::size_t>(cell)];
+    }
+  }
+}
+
+sf::Color WindowRenderer::backgroundOf(std::size_t item) const {
+  return item < item_background.size() ? item_background[item] : background_color;
+}
+
 bool WindowRenderer::isShown(std::size_t item) const {
   return item >= item_shown.size() || item_shown[item] != 0;
 }
@@ -417,23 +450,25 @@ void WindowRenderer::takeItems(const DisplayFrame &frame) {
     return;
   }
   markShownItems(frame);
+  findBackgrounds(frame);
   for (; taken_items < items.size(); taken_items++) {
     const FrameItem &item = items[taken_items];
     if (!isShown(taken_items))
       continue;
     if (item.kind == FrameItem::Kind::GLYPH)
-      takeGlyph(item.glyph);
+      takeGlyph(item.glyph, backgroundOf(taken_items));
     else
       drawShape(item.shape, turnsShape(item.shape));
   }
 }
 
-void WindowRenderer::takeGlyph(const GlyphDraw &glyph) {
+void WindowRenderer::takeGlyph(const GlyphDraw &glyph, sf::Color background) {
   const Vector pixel = spacesToPixels(glyph.position);
-  if (!batch.appendBackground(pixel)) {
+  if (!batch.appendBackground(pixel, background)) {
     flushAll();
     const sf::FloatRect area = batch.backgroundRect(pixel);
     rectangle.setPosition(area.left, area.top);
+    rectangle.setFillColor(background);
     p_window->draw(rectangle);
   }
   batch.appendGlyph(pixel, static_cast<unsigned char>(glyph.ch),
@@ -493,6 +528,7 @@ void WindowRenderer::findChangedTiles(const DisplayFrame &frame) {
   item_turned.assign(items.size(), 0);
   full_fill = 0.0;
   markShownItems(frame);
+  findBackgrounds(frame);
   damage.beginFrame();
   for (std::size_t i = 0; i < items.size(); i++) {
     const FrameItem &item = items[i];
@@ -502,11 +538,14 @@ void WindowRenderer::findChangedTiles(const DisplayFrame &frame) {
       const Vector pixel = spacesToPixels(item.glyph.position);
       const unsigned char ch = static_cast<unsigned char>(item.glyph.ch);
       const PixelBox box = batch.itemBox(pixel, ch);
-      damage.addItem(box, glyphFingerprint(pixel, item.glyph));
+      const sf::Color background = backgroundOf(i);
+      damage.addItem(box, glyphFingerprint(pixel, item.glyph, background));
       // A blank's background mostly paints the clear colour over the clear colour and is
       // collapsed; a character fills its glyph and its background.
       if (batch.showsGlyph(ch))
         full_fill += 2.0 * boxArea(box);
+      else if (background != background_color)
+        full_fill += boxArea(box);
     } else {
       const bool turned = turnsShape(item.shape);
       item_turned[i] = turned ? 1 : 0;
@@ -587,7 +626,7 @@ void WindowRenderer::drawChangedTiles(const DisplayFrame &frame) {
   for (std::size_t index : changed_items) {
     const FrameItem &item = items[index];
     if (item.kind == FrameItem::Kind::GLYPH)
-      takeGlyph(item.glyph);
+      takeGlyph(item.glyph, backgroundOf(index));
     else
       drawShape(item.shape, item_turned[index] != 0);
   }

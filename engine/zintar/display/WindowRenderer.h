@@ -87,8 +87,10 @@ private:
   void makeKeptPicture();
   void markShownItems(const DisplayFrame &frame);
   bool isShown(std::size_t item) const;
+  void findBackgrounds(const DisplayFrame &frame);
+  sf::Color backgroundOf(std::size_t item) const;
   void takeItems(const DisplayFrame &frame);
-  void takeGlyph(const GlyphDraw &glyph);
+  void takeGlyph(const GlyphDraw &glyph, sf::Color background);
   void drawShape(const ShapeDraw &shape, bool turned);
   void flushAll();
   void flushBatch();
@@ -139,6 +141,9 @@ private:
   bool glyphs_in_cells = false;
   std::vector<char> item_shown;
   std::vector<long> last_in_cell;
+  /// The background each character of the frame is drawn on, and each cell's so far.
+  std::vector<sf::Color> item_background;
+  std::vector<sf::Color> cell_background;
   long long cache_hits = 0;
   /// Frames drawn in full since a reference was last taken, and how many must pass
   /// before the next is taken.
