@@ -23,6 +23,9 @@ const std::size_t REFERENCE_SHARE = 3;
 // Most frames between two pictures taken of references that served no frame.
 const int MAX_REFERENCE_INTERVAL = 64;
 
+// The most pixels a tile sheet may make the grid on a side, as window_*_pixels allow.
+const long MAX_GRID_PIXELS = 8192;
+
 // What drawing again costs, in pixels filled, against copying the picture into the window
 // (one fill of the window): a changed tile is cleared and its items drawn over it.
 const double CHANGED_TILE_FILLS = 2.0;
@@ -62,6 +65,15 @@ PixelBox shapeBox(const ShapeDraw &shape, bool turned) {
   }
   const float spare = 1.0f;
   return PixelBox{box.left - spare, box.top - spare, box.right + spare, box.bottom + spare};
+}
+
+// The one line that says the tileset setting's sheet is not used, why, and what is.
+void logTilesetRefused(const std::string &reason) {
+  const Config &config = Config::getInstance();
+  LogManager::getInstance().writeLog("DisplayManager::startUp(): Warning! Tileset '%s' not used: "
+                                     "%s; drawing with the font '%s'.",
+                                     config.getTileset().c_str(), reason.c_str(),
+                                     config.getFontFile().c_str());
 }
 
 void addBytes(Fingerprint &hash, const void *p_data, std::size_t size) {
@@ -107,11 +119,55 @@ WindowRenderer::~WindowRenderer() {
   close();
 }
 
+void WindowRenderer::sizeGrid(int columns, int rows, int &grid_horizontal_pixels,
+                              int &grid_vertical_pixels) {
+  const Config &config = Config::getInstance();
+  const std::string sheet = config.getTileset();
+  if (sheet.empty())
+    return;
+  LogManager &log = LogManager::getInstance();
+  std::string reason;
+  if (tileset.load(sheet, config.getTilesetLayout(), reason) == 0) {
+    const sf::Vector2u tile = tileset.getTileSize();
+    const long width = static_cast<long>(columns) * tile.x;
+    const long height = static_cast<long>(rows) * tile.y;
+    if (width <= MAX_GRID_PIXELS && height <= MAX_GRID_PIXELS) {
+      if (width != grid_horizontal_pixels || height != grid_vertical_pixels)
+        log.writeLog("DisplayManager::startUp(): %dx%d cells of the tileset's %ux%u-pixel tiles "
+                     "make the grid %ldx%ld pixels (not window_horizontal_pixels x "
+                     "window_vertical_pixels %dx%d).",
+                     columns, rows, tile.x, tile.y, width, height, grid_horizontal_pixels,
+                     grid_vertical_pixels);
+      grid_horizontal_pixels = static_cast<int>(width);
+      grid_vertical_pixels = static_cast<int>(height);
+      return;
+    }
+    reason = "its tiles make the grid " + std::to_string(width) + "x" + std::to_string(height) +
+             " pixels, more than " + std::to_string(MAX_GRID_PIXELS) + " on a side";
+    tileset = Tileset();
+  }
+  logTilesetRefused(reason);
+}
+
+// The loaded sheet's texture, once the display is known to answer; without one the font
+// draws the grid at the tiles' cell size.
+void WindowRenderer::useTilesetTexture() {
+  std::string reason;
+  if (!tileset.isLoaded() || tileset.makeTexture(reason) == 0)
+    return;
+  logTilesetRefused(reason);
+  tileset = Tileset();
+}
+
 int WindowRenderer::open(const DisplayFrame &blank, std::string &error) {
   LogManager &log = LogManager::getInstance();
   const Config &config = Config::getInstance();
   horizontal_pixels = config.getWindowHorizontalPixels();
   vertical_pixels = config.getWindowVerticalPixels();
+  if (tileset.isLoaded()) {
+    horizontal_pixels = blank.getColumns() * static_cast<int>(tileset.getTileSize().x);
+    vertical_pixels = blank.getRows() * static_cast<int>(tileset.getTileSize().y);
+  }
   const CellColor background = blank.getBackground();
   background_color = sf::Color(background.r, background.g, background.b, 255);
   // A grid or window without area leaves no cell to draw in.
@@ -128,8 +184,10 @@ int WindowRenderer::open(const DisplayFrame &blank, std::string &error) {
                  platform::displayName().c_str());
     return -1;
   }
-  // The font comes before the window, so that a missing font opens no window.
-  if (loadFont(config.getFontFile(), error) != 0) {
+  useTilesetTexture();
+  // The font comes before the window, so that a missing font opens no window. A tile
+  // sheet draws every character; no font is needed then.
+  if (!tileset.isLoaded() && loadFont(config.getFontFile(), error) != 0) {
     platform::endWindowStartUp();
     return -1;
   }
@@ -159,6 +217,7 @@ int WindowRenderer::open(const DisplayFrame &blank, std::string &error) {
   character_size = static_cast<unsigned int>(config.getFontScale() * smaller_side);
   frame_cache = config.getFrameCache();
   glyphs_in_cells = config.getGlyphsInCells();
+  batch.setTileset(tileset.isLoaded() ? &tileset : nullptr);
   batch.reset(font, character_size, blank.getCharset(), background_color, blank.getColumns(),
               blank.getRows());
   batch.setClipToCell(glyphs_in_cells);
@@ -509,7 +568,7 @@ void WindowRenderer::clearIfPending() {
 void WindowRenderer::drawBatch(std::size_t first_vertex, std::size_t end_vertex) {
   if (end_vertex <= first_vertex)
     return;
-  sf::RenderStates states(&font.getTexture(character_size));
+  sf::RenderStates states(&batch.texture());
   p_window->draw(batch.vertices().data() + first_vertex, end_vertex - first_vertex, sf::Triangles,
                  states);
 }
@@ -668,6 +727,9 @@ const sf::Font &WindowRenderer::getFont() const {
 }
 sf::Color WindowRenderer::getBackgroundColor() const {
   return background_color;
+}
+const Tileset &WindowRenderer::getTileset() const {
+  return tileset;
 }
 
 sf::Color colorToSFML(Color color) {
