@@ -423,4 +423,27 @@ TEST(TilesetWindow, TheGridIsCellsTimesTilesAndTheLogSaysSo) {
   EXPECT_EQ(0, countInLog(log_path, "not used"));
 }
 
+// The sheet is read before the display is opened; nothing of it may reach the graphics
+// driver before the display is known to answer (the windowing library would end the
+// process), whether the sheet is used or refused.
+class TilesetWithoutDisplay : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TilesetWithoutDisplay, AnUnreachableDisplayFailsWithoutAborting) {
+  const bool usable = GetParam();
+  const std::string dir = zn_test::makeTempDir();
+  const std::string path = usable ? Sheet{16, 16, 8, 8, {}}.write(dir + "/s.png")
+                                  : writeBytes(dir + "/s.png", "not a picture");
+  setenv("DISPLAY", ":4242", 1);
+  std::string log_path;
+  EXPECT_EQ(-1, zn_test::startDisplay("tileset:" + path + ",", &log_path));
+  EXPECT_FALSE(DisplayManager::getInstance().isStarted());
+  EXPECT_EQ(1, countInLog(log_path, "Unable to open the display ':4242'."));
+  EXPECT_EQ(usable ? 0 : 1, countInLog(log_path, "not used"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, TilesetWithoutDisplay, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                           return info.param ? std::string("Usable") : std::string("Refused");
+                         });
+
 } // namespace

@@ -82,8 +82,8 @@ void GlyphBatch::setTileset(const Tileset *p_new_tileset) {
   p_tileset = p_new_tileset;
 }
 
-const sf::Texture &GlyphBatch::texture() const {
-  return p_tileset != nullptr ? p_tileset->getTexture() : p_font->getTexture(character_size);
+const sf::Texture *GlyphBatch::texture() const {
+  return p_tileset != nullptr ? p_tileset->getTexture() : &p_font->getTexture(character_size);
 }
 
 bool GlyphBatch::batchesBackgrounds() const {

@@ -32,7 +32,7 @@ public:
   /// next reset on (null: the font). The tileset must outlive the batch's use.
   void setTileset(const Tileset *p_tileset);
   /// The texture the batch's vertices sample: the tileset's or the font page.
-  const sf::Texture &texture() const;
+  const sf::Texture *texture() const;
   /// Whether backgrounds are batched; false when the font page has no white texel, and
   /// each background must then be drawn on its own (see appendBackground).
   bool batchesBackgrounds() const;

@@ -98,7 +98,7 @@ int Tileset::load(const std::string &path, const std::string &layout, std::strin
   tile_size = sf::Vector2u(size.x / columns, size.y / rows);
   convertTiles(sheet);
   mapCharacters(layout);
-  texture = sf::Texture();
+  p_texture.reset();
   loaded = true;
   return 0;
 }
@@ -115,11 +115,13 @@ int Tileset::makeTexture(std::string &reason) {
         "the graphics driver takes no texture larger than " + std::to_string(largest) + " pixels";
     return -1;
   }
-  if (!texture.loadFromImage(pixels)) {
+  auto p_made = std::make_unique<sf::Texture>();
+  if (!p_made->loadFromImage(pixels)) {
     reason = "no texture could be made for it";
     return -1;
   }
-  texture.setSmooth(false);
+  p_made->setSmooth(false);
+  p_texture = std::move(p_made);
   return 0;
 }
 
@@ -202,8 +204,8 @@ sf::Vector2u Tileset::getTileSize() const {
   return loaded ? tile_size : sf::Vector2u(0, 0);
 }
 
-const sf::Texture &Tileset::getTexture() const {
-  return texture;
+const sf::Texture *Tileset::getTexture() const {
+  return p_texture.get();
 }
 
 sf::Vector2f Tileset::getWhiteTexel() const {

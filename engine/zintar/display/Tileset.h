@@ -2,6 +2,7 @@
 
 #include <SFML/Graphics.hpp>
 #include <array>
+#include <memory>
 #include <string>
 
 #include <zintar/core/Config.h>
@@ -44,9 +45,10 @@ public:
   /// The sheet as the texture holds it: the tiles as described above, with a row of
   /// opaque white below them.
   const sf::Image &getPixels() const;
-  /// The texture tiles are drawn from (empty before makeTexture), sampled
-  /// nearest-neighbour.
-  const sf::Texture &getTexture() const;
+  /// The texture tiles are drawn from, sampled nearest-neighbour; null before
+  /// makeTexture (a texture is made only once the display is known to answer: without
+  /// one the windowing library ends the process).
+  const sf::Texture *getTexture() const;
   /// The centre of an opaque white texel, for filling cell backgrounds from the same
   /// texture.
   sf::Vector2f getWhiteTexel() const;
@@ -63,7 +65,7 @@ private:
   sf::Vector2u tile_size;
   unsigned int columns = 16;
   sf::Image pixels;
-  sf::Texture texture;
+  std::unique_ptr<sf::Texture> p_texture;
   /// For each tile of the sheet, whether it has colours of its own.
   std::array<bool, 256> tile_coloured{};
   /// The tile of each byte in each charset, -1 for a blank.

@@ -568,7 +568,7 @@ void WindowRenderer::clearIfPending() {
 void WindowRenderer::drawBatch(std::size_t first_vertex, std::size_t end_vertex) {
   if (end_vertex <= first_vertex)
     return;
-  sf::RenderStates states(&batch.texture());
+  sf::RenderStates states(batch.texture());
   p_window->draw(batch.vertices().data() + first_vertex, end_vertex - first_vertex, sf::Triangles,
                  states);
 }
