@@ -354,7 +354,7 @@ TEST_F(ConfigTest, WriteConfigListsEverySettingAtLevelOne) {
   log_manager.shutDown();
 
   const auto lines = zn_test::splitLines(zn_test::readFile(dir + "/test.log"));
-  ASSERT_EQ(lines.size(), 26u);
+  ASSERT_EQ(lines.size(), 27u);
   const char *expected[] = {"-----------------------------------",
                             "Zintar configuration:",
                             "  Window horizontal pixels: 1024",
@@ -370,6 +370,7 @@ TEST_F(ConfigTest, WriteConfigListsEverySettingAtLevelOne) {
                             "  Show mouse: false",
                             "  Headless: false",
                             "  Font file: zn-font.ttf",
+                            "  Tileset: none (cp437)",
                             "  Charset: latin1",
                             "  Pause overlay: false",
                             "  View frame style: dashes",
