@@ -45,6 +45,7 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/display/WindowInputSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/WindowPictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/WindowRenderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/WindowStartUp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/Firework.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/Particle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/Pause.cpp
@@ -97,4 +98,5 @@ set(ZN_ENGINE_WINDOW_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/display/Tileset.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/WindowInputSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/WindowPictures.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/display/WindowRenderer.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/display/WindowRenderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/WindowStartUp.cpp)
