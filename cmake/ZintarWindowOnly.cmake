@@ -3,12 +3,12 @@
 
 # The engine's headers that exist only with a window (the sources of the same names are
 # ZN_ENGINE_WINDOW_SOURCES).
-set(ZN_ENGINE_WINDOW_HEADERS GlyphBatch.h SystemFont.h WindowInputSource.h WindowRenderer.h)
+set(ZN_ENGINE_WINDOW_HEADERS GlyphBatch.h SystemFont.h Tileset.h WindowInputSource.h WindowRenderer.h)
 
 # A source needs a window when it includes SFML, X11 or the window's headers, or the
 # tests' window capture or X input, or starts a private X server.
 set(ZN_WINDOW_INCLUDE_REGEX
-    "#include <(SFML|X11)/|zintar/display/(GlyphBatch|SystemFont|WindowInputSource|WindowRenderer)\\.h|(WindowCapture|XInput)\\.h|PrivateXvfb")
+    "#include <(SFML|X11)/|zintar/display/(GlyphBatch|SystemFont|Tileset|WindowInputSource|WindowRenderer)\\.h|(WindowCapture|XInput)\\.h|PrivateXvfb")
 
 # zintar_drop_window_sources(list_var what): with ZN_WITH_SFML=OFF, removes from the list
 # the sources that need a window and says in one line how many were left out of `what`.

@@ -20,6 +20,30 @@ if command -v ccache >/dev/null; then
 fi
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
+
+# The installed converter on a 3 x 2 REXPaint image made here, as REXPaint stores one:
+# gzip of version -1, one layer, cells column by column (code point, foreground and
+# background RGB). The rows ABC and DEF must come out in that order.
+if [ -x "$work/prefix/bin/zintar-xp2sprite" ]; then
+  python3 - "$work/abc.xp" <<'PY'
+import gzip, struct, sys
+rows = ["ABC", "DEF"]
+data = struct.pack("<iiii", -1, 1, 3, 2)
+for x in range(3):
+    for y in range(2):
+        data += struct.pack("<I", ord(rows[y][x])) + bytes([255, 255, 255, 0, 0, 0])
+with gzip.open(sys.argv[1], "wb") as out:
+    out.write(data)
+PY
+  "$work/prefix/bin/zintar-xp2sprite" "$work/abc.xp" "$work/abc.txt" ||
+    { echo "consumer-test: the installed zintar-xp2sprite failed" >&2; exit 1; }
+  sed -n '/<BODY>/,/end/p' "$work/abc.txt" | sed -n '2,3p' | tr '\n' ' ' | grep -qx 'ABC DEF ' ||
+    { cat "$work/abc.txt" >&2; echo "consumer-test: the 3x2 image's rows are not ABC, DEF" >&2; exit 1; }
+  echo "consumer-test: the installed zintar-xp2sprite converts a 3x2 REXPaint image"
+else
+  echo "consumer-test: zintar-xp2sprite is not installed (tools not built)" >&2
+  exit 1
+fi
 cp -r "$root/tests/consumer" "$work/src"
 printf 'headless:true,\nmax_frames:30,\nframe_time:5,\n' >"$work/zn-config.txt"
 

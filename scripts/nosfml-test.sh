@@ -40,7 +40,7 @@ if grep -rlE '#include <(SFML|X11|AL|fontconfig)/' "$prefix/include" | grep -q .
   grep -rlE '#include <(SFML|X11|AL|fontconfig)/' "$prefix/include" >&2
   fail "an installed header includes SFML, X11, OpenAL or fontconfig"
 fi
-for header in WindowRenderer.h GlyphBatch.h WindowInputSource.h SystemFont.h; do
+for header in WindowRenderer.h GlyphBatch.h WindowInputSource.h SystemFont.h Tileset.h; do
   [ ! -e "$prefix/include/zintar/display/$header" ] || fail "window-only $header installed"
 done
 libs="$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --libs --static zintar)"

@@ -41,9 +41,11 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/display/TerminalRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/TerminalScreen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/TerminalSession.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/Tileset.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/WindowInputSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/WindowPictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/WindowRenderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/WindowStartUp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/Firework.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/Particle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/effects/Pause.cpp
@@ -93,6 +95,8 @@ set(ZN_ENGINE_SOURCES
 set(ZN_ENGINE_WINDOW_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/display/GlyphBatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/SystemFont.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/Tileset.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/WindowInputSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/WindowPictures.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/display/WindowRenderer.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/display/WindowRenderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/WindowStartUp.cpp)

@@ -181,6 +181,19 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         ValueCase{"UnknownFrameStyleIsDashes", "view_frame_style:double,",
                   [](const Config &c) { EXPECT_EQ(c.getViewFrameStyle(), zn::VIEW_FRAME_DASHES); }},
+        ValueCase{"TilesetDefaultsToTheFont", "frame_time:40,",
+                  [](const Config &c) {
+                    EXPECT_EQ(c.getTileset(), "");
+                    EXPECT_EQ(c.getTilesetLayout(), zn::TILESET_LAYOUT_CP437);
+                  }},
+        ValueCase{"TilesetAndTcodLayoutRead", "tileset:tilesets/a-8x8.png,tileset_layout:tcod,",
+                  [](const Config &c) {
+                    EXPECT_EQ(c.getTileset(), "tilesets/a-8x8.png");
+                    EXPECT_EQ(c.getTilesetLayout(), zn::TILESET_LAYOUT_TCOD);
+                  }},
+        ValueCase{
+            "UnknownTilesetLayoutIsCp437", "tileset_layout:ascii,",
+            [](const Config &c) { EXPECT_EQ(c.getTilesetLayout(), zn::TILESET_LAYOUT_CP437); }},
         ValueCase{"UnknownKeysIgnored", "colour:red,frame_time:40,",
                   [](const Config &c) { EXPECT_EQ(c.getFrameTime(), 40); }}),
     [](const ::testing::TestParamInfo<ValueCase> &info) { return info.param.name; });
@@ -341,7 +354,7 @@ TEST_F(ConfigTest, WriteConfigListsEverySettingAtLevelOne) {
   log_manager.shutDown();
 
   const auto lines = zn_test::splitLines(zn_test::readFile(dir + "/test.log"));
-  ASSERT_EQ(lines.size(), 26u);
+  ASSERT_EQ(lines.size(), 27u);
   const char *expected[] = {"-----------------------------------",
                             "Zintar configuration:",
                             "  Window horizontal pixels: 1024",
@@ -357,6 +370,7 @@ TEST_F(ConfigTest, WriteConfigListsEverySettingAtLevelOne) {
                             "  Show mouse: false",
                             "  Headless: false",
                             "  Font file: zn-font.ttf",
+                            "  Tileset: none (cp437)",
                             "  Charset: latin1",
                             "  Pause overlay: false",
                             "  View frame style: dashes",

@@ -68,7 +68,7 @@ bool GameProcess::prepareFolder(const GameOptions &options) {
       !writeFile(directory + "/alsoft.conf",
                  "[general]\ndrivers=wave\n[wave]\nfile=" + wave_path + "\n"))
     return false;
-  for (const char *assets : {"torvsprites", "torvsounds"})
+  for (const char *assets : {"torvsprites", "torvsounds", "run/tilesets"})
     if (symlink((sourceDir() + "/" + assets).c_str(), (directory + "/" + assets).c_str()) != 0)
       return false;
   return true;

@@ -22,9 +22,9 @@ struct GameOptions {
   std::map<std::string, std::string> environment;
 };
 
-// The game binary running from a fresh copy of the run folder beside links to the asset
-// folders. Its log, its standard error and its sound (OpenAL's wave-file driver) are
-// kept in that temporary folder. Input reaches its window through XTest.
+// The game binary running from a fresh copy of the run folder (with a link to its tile
+// sheets) beside links to the asset folders. Its log, its standard error and its sound (OpenAL's
+// wave-file driver) are kept in that temporary folder. Input reaches its window through XTest.
 class GameProcess {
 public:
   // Starts the game on the private X server with the usual settings.

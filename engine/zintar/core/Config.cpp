@@ -226,6 +226,8 @@ void Config::reset() {
   view_frame_style = VIEW_FRAME_DASHES;
   charset = CHARSET_LATIN1;
   window_scaling = WINDOW_SCALING_FIT;
+  tileset.clear();
+  tileset_layout = TILESET_LAYOUT_CP437;
   fullscreen_toggle_key = DEFAULT_FULLSCREEN_TOGGLE_KEY;
   terminal_release_time = intRange("terminal_release_time").fallback;
   terminal_keys.clear();
@@ -343,6 +345,9 @@ void Config::loadConfig(std::string text) {
   applyChoice("window_scaling",
               {&WINDOW_SCALING_FIT, &WINDOW_SCALING_INTEGER, &WINDOW_SCALING_STRETCH},
               window_scaling);
+  // The sheet itself is checked when the window opens.
+  applyString("tileset", tileset);
+  applyChoice("tileset_layout", {&TILESET_LAYOUT_CP437, &TILESET_LAYOUT_TCOD}, tileset_layout);
   // Checked by the display manager, which knows the key names.
   applyString("fullscreen_toggle_key", fullscreen_toggle_key);
   applyInt(intRange("terminal_release_time"), terminal_release_time);
@@ -375,6 +380,8 @@ void Config::writeConfig() const {
   log_manager.writeLog(1, "  Show mouse: %s", boolText(show_mouse));
   log_manager.writeLog(1, "  Headless: %s", boolText(headless));
   log_manager.writeLog(1, "  Font file: %s", font_file.c_str());
+  log_manager.writeLog(1, "  Tileset: %s (%s)", tileset.empty() ? "none" : tileset.c_str(),
+                       tileset_layout.c_str());
   log_manager.writeLog(1, "  Charset: %s", charset.c_str());
   log_manager.writeLog(1, "  Pause overlay: %s", boolText(pause_overlay));
   log_manager.writeLog(1, "  View frame style: %s", view_frame_style.c_str());
@@ -502,6 +509,12 @@ std::string Config::getViewFrameStyle() const {
 }
 std::string Config::getWindowScaling() const {
   return window_scaling;
+}
+std::string Config::getTileset() const {
+  return tileset;
+}
+std::string Config::getTilesetLayout() const {
+  return tileset_layout;
 }
 std::string Config::getFullscreenToggleKey() const {
   return fullscreen_toggle_key;

@@ -38,6 +38,11 @@ inline const std::string WINDOW_SCALING_INTEGER = "integer";
 /// window_scaling value that stretches the grid over the whole window.
 inline const std::string WINDOW_SCALING_STRETCH = "stretch";
 
+/// Default of tileset_layout: a sheet of 16 x 16 tiles in code page 437 order.
+inline const std::string TILESET_LAYOUT_CP437 = "cp437";
+/// tileset_layout value for a sheet of 32 x 8 tiles in libtcod's own order.
+inline const std::string TILESET_LAYOUT_TCOD = "tcod";
+
 /// The allowed values of a whole-number setting and its built-in default.
 struct IntSettingRange {
   const char *key; ///< the setting's name in the configuration
@@ -192,6 +197,11 @@ public:
   /// How the grid is placed in a window of another size (window_scaling):
   /// WINDOW_SCALING_FIT, WINDOW_SCALING_INTEGER or WINDOW_SCALING_STRETCH.
   std::string getWindowScaling() const;
+  /// The PNG tile sheet the window draws characters with ("" for the font; tileset).
+  std::string getTileset() const;
+  /// How the tile sheet is laid out (tileset_layout): TILESET_LAYOUT_CP437 or
+  /// TILESET_LAYOUT_TCOD.
+  std::string getTilesetLayout() const;
   /// The key, with modifiers, that switches between the window and full screen
   /// (fullscreen_toggle_key), e.g. "alt+enter"; "none" for no key.
   std::string getFullscreenToggleKey() const;
@@ -247,6 +257,8 @@ private:
   std::string view_frame_style;
   std::string charset;
   std::string window_scaling;
+  std::string tileset;
+  std::string tileset_layout;
   std::string fullscreen_toggle_key;
   int terminal_release_time;
   std::map<std::string, std::string> terminal_keys;

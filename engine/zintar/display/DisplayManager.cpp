@@ -98,6 +98,8 @@ int DisplayManager::openRenderer() {
   } else {
     p_renderer = std::make_unique<MemoryRenderer>();
   }
+  p_renderer->sizeGrid(window_horizontal_chars, window_vertical_chars, window_horizontal_pixels,
+                       window_vertical_pixels);
   if (p_renderer->open(drawing_frame, start_up_error) != 0) {
     closeRenderer();
     return -1;

@@ -12,7 +12,7 @@ namespace {
 
 // Pixel coordinates of the opaque white square every SFML font page reserves at its
 // top-left corner; cell backgrounds sample it so they share the glyphs' texture.
-const float WHITE_TEXEL = 1.0f;
+const float FONT_WHITE_TEXEL = 1.0f;
 
 const std::size_t NONE = static_cast<std::size_t>(-1);
 const std::size_t QUAD = GlyphBatch::QUAD;
@@ -59,6 +59,13 @@ void GlyphBatch::reset(const sf::Font &font, unsigned int new_character_size, Ch
   // Until the first frame the window holds whatever it was made with.
   all_covered = true;
   glyph_cached.fill(false);
+  if (p_tileset != nullptr && p_tileset->isLoaded()) {
+    background_texel = true;
+    white_texel = p_tileset->getWhiteTexel();
+    return;
+  }
+  p_tileset = nullptr;
+  white_texel = sf::Vector2f(FONT_WHITE_TEXEL, FONT_WHITE_TEXEL);
   // Every font page starts with an opaque white square at its corner; make sure this
   // one does before backgrounds rely on it.
   sf::Image page = font.getTexture(character_size).copyToImage();
@@ -69,6 +76,14 @@ void GlyphBatch::reset(const sf::Font &font, unsigned int new_character_size, Ch
     LogManager::getInstance().writeLog(
         "DisplayManager::startUp(): Warning! Font page has no white texel; drawing cell "
         "backgrounds separately.");
+}
+
+void GlyphBatch::setTileset(const Tileset *p_new_tileset) {
+  p_tileset = p_new_tileset;
+}
+
+const sf::Texture *GlyphBatch::texture() const {
+  return p_tileset != nullptr ? p_tileset->getTexture() : &p_font->getTexture(character_size);
 }
 
 bool GlyphBatch::batchesBackgrounds() const {
@@ -144,31 +159,40 @@ void GlyphBatch::appendQuad(float left, float top, float right, float bottom, fl
 sf::FloatRect GlyphBatch::backgroundRect(const Vector &pixel) const {
   const float width = charWidth();
   const float height = charHeight();
+  if (p_tileset != nullptr)
+    return sf::FloatRect(std::floor(pixel.getX() + 0.5f), std::floor(pixel.getY() + 0.5f), width,
+                         height);
   if (clip_to_cell)
     return sf::FloatRect(pixel.getX(), pixel.getY(), width, height);
   return sf::FloatRect(pixel.getX() - width / 10, pixel.getY() + height / 5, width, height);
 }
 
-bool GlyphBatch::appendBackground(const Vector &pixel) {
+bool GlyphBatch::appendBackground(const Vector &pixel, sf::Color color) {
   if (!background_texel)
     return false;
   const sf::FloatRect area = backgroundRect(pixel);
   const float left = area.left, top = area.top;
   const float right = left + area.width, bottom = top + area.height;
-  const bool changes_nothing = backgroundChangesNothing(left, top, right, bottom);
-  if (joinBackground(left, top, right, bottom)) {
+  // A cell of its own colour paints over the clear colour: a later background of the
+  // clear colour over it changes pixels again.
+  const bool clear_colour = color == background_color;
+  if (!clear_colour)
+    markDrawn(left, top, right, bottom);
+  const bool changes_nothing = clear_colour && backgroundChangesNothing(left, top, right, bottom);
+  if (color == run_color && joinBackground(left, top, right, bottom)) {
     run_changes_nothing = run_changes_nothing && changes_nothing;
     return true;
   }
   endRun();
   run_changes_nothing = changes_nothing;
+  run_color = color;
   run_vertex = batch.size();
   run_top = top;
   run_bottom = bottom;
   run_right = right;
   last_glyph_vertex = NONE;
-  appendQuad(left, top, right, bottom, WHITE_TEXEL, WHITE_TEXEL, WHITE_TEXEL, WHITE_TEXEL,
-             background_color);
+  appendQuad(left, top, right, bottom, white_texel.x, white_texel.y, white_texel.x, white_texel.y,
+             color);
   return true;
 }
 
@@ -263,7 +287,7 @@ bool GlyphBatch::backgroundChangesNothing(float left, float top, float right, fl
 }
 
 // Notes that something other than the clear colour was drawn over the pixel area this
-// frame (a glyph; backgrounds paint the clear colour and need no note).
+// frame (a glyph, or a background of another colour).
 void GlyphBatch::markDrawn(float left, float top, float right, float bottom) {
   if (all_covered)
     return;
@@ -289,6 +313,8 @@ const sf::Glyph &GlyphBatch::glyphFor(unsigned char ch) {
 // quad is padded by one pixel on each side as SFML does. False for a glyph that shows
 // nothing.
 bool GlyphBatch::glyphQuad(const Vector &pixel, unsigned char ch, GlyphQuad &quad) {
+  if (p_tileset != nullptr)
+    return tileQuad(pixel, ch, quad);
   if (ch == ' ' || ch == 0 || (charset == Charset::LATIN1 && (ch == '\t' || ch == '\n')))
     return false;
   const sf::Glyph &glyph = glyphFor(ch);
@@ -308,6 +334,24 @@ bool GlyphBatch::glyphQuad(const Vector &pixel, unsigned char ch, GlyphQuad &qua
   return !clip_to_cell || clipQuad(backgroundRect(pixel), quad);
 }
 
+// A tile covers its cell exactly, on whole pixels, and shows its texels one for one.
+bool GlyphBatch::tileQuad(const Vector &pixel, unsigned char ch, GlyphQuad &quad) const {
+  TileLook look;
+  if (!p_tileset->tileFor(ch, charset, look))
+    return false;
+  const sf::FloatRect cell = backgroundRect(pixel);
+  quad.left = cell.left;
+  quad.top = cell.top;
+  quad.right = cell.left + static_cast<float>(look.area.width);
+  quad.bottom = cell.top + static_cast<float>(look.area.height);
+  quad.u1 = static_cast<float>(look.area.left);
+  quad.v1 = static_cast<float>(look.area.top);
+  quad.u2 = static_cast<float>(look.area.left + look.area.width);
+  quad.v2 = static_cast<float>(look.area.top + look.area.height);
+  quad.coloured = look.coloured;
+  return true;
+}
+
 // Cuts the quad to the area, its texture coordinates along with it; false when nothing
 // of it is left.
 bool GlyphBatch::clipQuad(const sf::FloatRect &area, GlyphQuad &quad) const {
@@ -323,7 +367,7 @@ bool GlyphBatch::clipQuad(const sf::FloatRect &area, GlyphQuad &quad) const {
   const float u2 = quad.u1 + (right - quad.left) * u_per_pixel;
   const float v1 = quad.v1 + (top - quad.top) * v_per_pixel;
   const float v2 = quad.v1 + (bottom - quad.top) * v_per_pixel;
-  quad = GlyphQuad{left, top, right, bottom, u1, v1, u2, v2};
+  quad = GlyphQuad{left, top, right, bottom, u1, v1, u2, v2, quad.coloured};
   return true;
 }
 
@@ -356,8 +400,9 @@ void GlyphBatch::appendGlyph(const Vector &pixel, unsigned char ch, sf::Color co
   if (run_vertex != NONE)
     last_glyph_vertex = batch.size();
   markDrawn(quad.left, quad.top, quad.right, quad.bottom);
+  // A tile with colours of its own shows them as they are.
   appendQuad(quad.left, quad.top, quad.right, quad.bottom, quad.u1, quad.v1, quad.u2, quad.v2,
-             color);
+             quad.coloured ? sf::Color::White : color);
 }
 
 } // namespace zn

@@ -9,13 +9,15 @@
 #include <zintar/core/Vector.h>
 #include <zintar/display/Cell.h>
 #include <zintar/display/FrameDamage.h>
+#include <zintar/display/Tileset.h>
 
 namespace zn {
 
 /// The window's pending characters as one vertex array: cell backgrounds and glyphs in
 /// call order, two triangles each, textured from the font's page so that one draw call
-/// shows them all. Neighbouring backgrounds on a row are joined into one quad, and
-/// backgrounds that would paint the clear colour over the clear colour are collapsed.
+/// shows them all. Neighbouring backgrounds of one colour on a row are joined into one
+/// quad, and backgrounds that would paint the clear colour over the clear colour are
+/// collapsed.
 class GlyphBatch {
 public:
   /// Vertices per quad.
@@ -26,16 +28,21 @@ public:
   /// everything pending and every glyph looked up.
   void reset(const sf::Font &font, unsigned int character_size, Charset charset,
              sf::Color background, int columns, int rows);
+  /// Draws characters with the tiles of a loaded tileset instead of the font from the
+  /// next reset on (null: the font). The tileset must outlive the batch's use.
+  void setTileset(const Tileset *p_tileset);
+  /// The texture the batch's vertices sample: the tileset's or the font page.
+  const sf::Texture *texture() const;
   /// Whether backgrounds are batched; false when the font page has no white texel, and
   /// each background must then be drawn on its own (see appendBackground).
   bool batchesBackgrounds() const;
 
-  /// Adds the background of the cell whose glyph origin is at the pixel. False when the
-  /// background was not batched: draw backgroundRect() there yourself.
-  bool appendBackground(const Vector &pixel);
+  /// Adds the background, in the colour, of the cell whose glyph origin is at the pixel.
+  /// False when the background was not batched: draw backgroundRect() there yourself.
+  bool appendBackground(const Vector &pixel, sf::Color color);
   /// The rectangle a cell background covers for a glyph origin: left, top, width, height.
   /// A tenth of a cell left and a fifth down from it, or the cell itself when glyphs are
-  /// cut to their cells.
+  /// cut to their cells; with a tileset, the tile, on whole pixels.
   sf::FloatRect backgroundRect(const Vector &pixel) const;
   /// The pixels a cell's background and the glyph of a byte with its origin at the pixel
   /// can paint.
@@ -75,8 +82,10 @@ private:
   struct GlyphQuad {
     float left = 0, top = 0, right = 0, bottom = 0;
     float u1 = 0, v1 = 0, u2 = 0, v2 = 0;
+    bool coloured = false; ///< a tile drawn in its own colours
   };
   bool glyphQuad(const Vector &pixel, unsigned char ch, GlyphQuad &quad);
+  bool tileQuad(const Vector &pixel, unsigned char ch, GlyphQuad &quad) const;
   bool clipQuad(const sf::FloatRect &area, GlyphQuad &quad) const;
   void appendQuad(float left, float top, float right, float bottom, float u1, float v1, float u2,
                   float v2, sf::Color color);
@@ -89,6 +98,9 @@ private:
   const sf::Glyph &glyphFor(unsigned char ch);
 
   const sf::Font *p_font = nullptr;
+  const Tileset *p_tileset = nullptr;
+  /// The centre of an opaque white texel of the texture, which backgrounds sample.
+  sf::Vector2f white_texel{1.0f, 1.0f};
   unsigned int character_size = 0;
   Charset charset = Charset::LATIN1;
   sf::Color background_color = sf::Color::Black;
@@ -105,6 +117,7 @@ private:
   bool scaled = false;
   std::size_t run_vertex = static_cast<std::size_t>(-1);
   float run_top = 0.0f, run_bottom = 0.0f, run_right = 0.0f;
+  sf::Color run_color = sf::Color::Black;
   /// Whether every background of the open run paints only the clear colour over it.
   bool run_changes_nothing = false;
   std::size_t last_glyph_vertex = static_cast<std::size_t>(-1);

@@ -4,6 +4,8 @@ namespace zn {
 
 Renderer::~Renderer() = default;
 
+void Renderer::sizeGrid(int, int, int &, int &) {}
+
 void Renderer::flush(const DisplayFrame &) {}
 
 bool Renderer::hasWindow() const {

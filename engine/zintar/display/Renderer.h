@@ -18,6 +18,10 @@ class Renderer {
 public:
   virtual ~Renderer();
 
+  /// Before open: the size in pixels of a grid of columns x rows cells, for renderers
+  /// that decide it (a window drawing with a tile sheet: cells x tile); the others leave
+  /// the configured size in `horizontal_pixels` and `vertical_pixels` as it is.
+  virtual void sizeGrid(int columns, int rows, int &horizontal_pixels, int &vertical_pixels);
   /// Opens what the frames are shown in, for frames the size of `blank`; 0, or -1 with
   /// a short phrase for the user in `error` ("unable to open the display").
   virtual int open(const DisplayFrame &blank, std::string &error) = 0;

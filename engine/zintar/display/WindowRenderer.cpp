@@ -4,13 +4,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 
 #include <zintar/core/Config.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/core/Platform.h>
 #include <zintar/display/DisplayManager.h>
-#include <zintar/display/SystemFont.h>
 
 namespace zn {
 
@@ -70,12 +68,17 @@ void addBytes(Fingerprint &hash, const void *p_data, std::size_t size) {
     hash.add(p_byte[i]);
 }
 
-// What a character paints: its exact position, byte and colour.
-std::uint64_t glyphFingerprint(const Vector &pixel, const GlyphDraw &glyph) {
+// What a character paints: its exact position, byte, colour and background.
+std::uint64_t glyphFingerprint(const Vector &pixel, const GlyphDraw &glyph, sf::Color background) {
   Fingerprint hash;
   const float position[2] = {pixel.getX(), pixel.getY()};
-  const unsigned char look[4] = {static_cast<unsigned char>(glyph.ch), glyph.color.r, glyph.color.g,
-                                 glyph.color.b};
+  const unsigned char look[7] = {static_cast<unsigned char>(glyph.ch),
+                                 glyph.color.r,
+                                 glyph.color.g,
+                                 glyph.color.b,
+                                 background.r,
+                                 background.g,
+                                 background.b};
   addBytes(hash, position, sizeof(position));
   addBytes(hash, look, sizeof(look));
   return hash.value;
@@ -107,6 +110,10 @@ int WindowRenderer::open(const DisplayFrame &blank, std::string &error) {
   const Config &config = Config::getInstance();
   horizontal_pixels = config.getWindowHorizontalPixels();
   vertical_pixels = config.getWindowVerticalPixels();
+  if (tileset.isLoaded()) {
+    horizontal_pixels = blank.getColumns() * static_cast<int>(tileset.getTileSize().x);
+    vertical_pixels = blank.getRows() * static_cast<int>(tileset.getTileSize().y);
+  }
   const CellColor background = blank.getBackground();
   background_color = sf::Color(background.r, background.g, background.b, 255);
   // A grid or window without area leaves no cell to draw in.
@@ -123,8 +130,10 @@ int WindowRenderer::open(const DisplayFrame &blank, std::string &error) {
                  platform::displayName().c_str());
     return -1;
   }
-  // The font comes before the window, so that a missing font opens no window.
-  if (loadFont(config.getFontFile(), error) != 0) {
+  useTilesetTexture();
+  // The font comes before the window, so that a missing font opens no window. A tile
+  // sheet draws every character; no font is needed then.
+  if (!tileset.isLoaded() && loadFont(config.getFontFile(), error) != 0) {
     platform::endWindowStartUp();
     return -1;
   }
@@ -154,6 +163,7 @@ int WindowRenderer::open(const DisplayFrame &blank, std::string &error) {
   character_size = static_cast<unsigned int>(config.getFontScale() * smaller_side);
   frame_cache = config.getFrameCache();
   glyphs_in_cells = config.getGlyphsInCells();
+  batch.setTileset(tileset.isLoaded() ? &tileset : nullptr);
   batch.reset(font, character_size, blank.getCharset(), background_color, blank.getColumns(),
               blank.getRows());
   batch.setClipToCell(glyphs_in_cells);
@@ -188,25 +198,6 @@ bool WindowRenderer::createWindow(bool full_screen) {
   p_window->setVerticalSyncEnabled(true);
   p_window->setKeyRepeatEnabled(key_repeat);
   return true;
-}
-
-// The configured font, else the system's monospaced bold font as fontconfig finds it
-// (with a warning naming it). A file that is not there is reported here, before the
-// font library would complain about it on the terminal.
-int WindowRenderer::loadFont(const std::string &font_file, std::string &error) {
-  LogManager &log = LogManager::getInstance();
-  if (std::ifstream(font_file) && font.loadFromFile(font_file))
-    return 0;
-  const std::string fallback = findSystemMonospaceFont();
-  if (!fallback.empty() && std::ifstream(fallback) && font.loadFromFile(fallback)) {
-    log.writeLog("DisplayManager::startUp(): Warning! Unable to load font from file '%s'; "
-                 "using the system font '%s'.",
-                 font_file.c_str(), fallback.c_str());
-    return 0;
-  }
-  log.writeLog("DisplayManager::startUp(): Unable to load font from file '%s'.", font_file.c_str());
-  error = "unable to load the font from '" + font_file + "'";
-  return -1;
 }
 
 void WindowRenderer::prepareBatch() {
@@ -406,6 +397,34 @@ void WindowRenderer::markShownItems(const DisplayFrame &frame) {
   }
 }
 
+// The background each character is drawn on: its own when it paints one, else the one
+// painted last into its cell this frame (the cell keeps it), else the clear colour.
+void WindowRenderer::findBackgrounds(const DisplayFrame &frame) {
+  const std::vector<FrameItem> &items = frame.getItems();
+  item_background.assign(items.size(), background_color);
+  const std::size_t cells =
+      static_cast<std::size_t>(frame.getColumns()) * static_cast<std::size_t>(frame.getRows());
+  cell_background.assign(cells, background_color);
+  for (std::size_t i = 0; i < items.size(); i++) {
+    if (items[i].kind != FrameItem::Kind::GLYPH)
+      continue;
+    const GlyphDraw &glyph = items[i].glyph;
+    const long cell = frame.cellIndex(glyph.position);
+    if (glyph.has_background) {
+      item_background[i] =
+          sf::Color(glyph.background.r, glyph.background.g, glyph.background.b, 255);
+      if (cell >= 0)
+        cell_background[static_cast<std::size_t>(cell)] = item_background[i];
+    } else if (cell >= 0) {
+      item_background[i] = cell_background[static_cast<std::size_t>(cell)];
+    }
+  }
+}
+
+sf::Color WindowRenderer::backgroundOf(std::size_t item) const {
+  return item < item_background.size() ? item_background[item] : background_color;
+}
+
 bool WindowRenderer::isShown(std::size_t item) const {
   return item >= item_shown.size() || item_shown[item] != 0;
 }
@@ -417,23 +436,25 @@ void WindowRenderer::takeItems(const DisplayFrame &frame) {
     return;
   }
   markShownItems(frame);
+  findBackgrounds(frame);
   for (; taken_items < items.size(); taken_items++) {
     const FrameItem &item = items[taken_items];
     if (!isShown(taken_items))
       continue;
     if (item.kind == FrameItem::Kind::GLYPH)
-      takeGlyph(item.glyph);
+      takeGlyph(item.glyph, backgroundOf(taken_items));
     else
       drawShape(item.shape, turnsShape(item.shape));
   }
 }
 
-void WindowRenderer::takeGlyph(const GlyphDraw &glyph) {
+void WindowRenderer::takeGlyph(const GlyphDraw &glyph, sf::Color background) {
   const Vector pixel = spacesToPixels(glyph.position);
-  if (!batch.appendBackground(pixel)) {
+  if (!batch.appendBackground(pixel, background)) {
     flushAll();
     const sf::FloatRect area = batch.backgroundRect(pixel);
     rectangle.setPosition(area.left, area.top);
+    rectangle.setFillColor(background);
     p_window->draw(rectangle);
   }
   batch.appendGlyph(pixel, static_cast<unsigned char>(glyph.ch),
@@ -474,7 +495,7 @@ void WindowRenderer::clearIfPending() {
 void WindowRenderer::drawBatch(std::size_t first_vertex, std::size_t end_vertex) {
   if (end_vertex <= first_vertex)
     return;
-  sf::RenderStates states(&font.getTexture(character_size));
+  sf::RenderStates states(batch.texture());
   p_window->draw(batch.vertices().data() + first_vertex, end_vertex - first_vertex, sf::Triangles,
                  states);
 }
@@ -493,6 +514,7 @@ void WindowRenderer::findChangedTiles(const DisplayFrame &frame) {
   item_turned.assign(items.size(), 0);
   full_fill = 0.0;
   markShownItems(frame);
+  findBackgrounds(frame);
   damage.beginFrame();
   for (std::size_t i = 0; i < items.size(); i++) {
     const FrameItem &item = items[i];
@@ -502,11 +524,14 @@ void WindowRenderer::findChangedTiles(const DisplayFrame &frame) {
       const Vector pixel = spacesToPixels(item.glyph.position);
       const unsigned char ch = static_cast<unsigned char>(item.glyph.ch);
       const PixelBox box = batch.itemBox(pixel, ch);
-      damage.addItem(box, glyphFingerprint(pixel, item.glyph));
+      const sf::Color background = backgroundOf(i);
+      damage.addItem(box, glyphFingerprint(pixel, item.glyph, background));
       // A blank's background mostly paints the clear colour over the clear colour and is
       // collapsed; a character fills its glyph and its background.
       if (batch.showsGlyph(ch))
         full_fill += 2.0 * boxArea(box);
+      else if (background != background_color)
+        full_fill += boxArea(box);
     } else {
       const bool turned = turnsShape(item.shape);
       item_turned[i] = turned ? 1 : 0;
@@ -587,7 +612,7 @@ void WindowRenderer::drawChangedTiles(const DisplayFrame &frame) {
   for (std::size_t index : changed_items) {
     const FrameItem &item = items[index];
     if (item.kind == FrameItem::Kind::GLYPH)
-      takeGlyph(item.glyph);
+      takeGlyph(item.glyph, backgroundOf(index));
     else
       drawShape(item.shape, item_turned[index] != 0);
   }
@@ -629,6 +654,9 @@ const sf::Font &WindowRenderer::getFont() const {
 }
 sf::Color WindowRenderer::getBackgroundColor() const {
   return background_color;
+}
+const Tileset &WindowRenderer::getTileset() const {
+  return tileset;
 }
 
 sf::Color colorToSFML(Color color) {

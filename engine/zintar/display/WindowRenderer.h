@@ -10,12 +10,13 @@
 #include <zintar/display/GlyphBatch.h>
 #include <zintar/display/KeyChord.h>
 #include <zintar/display/Renderer.h>
+#include <zintar/display/Tileset.h>
 
 namespace zn {
 
-/// Shows frames in an SFML window: the font and its glyph page, the vertex batch the
-/// characters are drawn with, the placement of the grid in a window of another size
-/// (window_scaling), the full-screen toggle, screenshots and the pixels' fingerprint.
+/// Shows frames in an SFML window: the font and its glyph page (or a tile sheet), the
+/// vertex batch the characters are drawn with, the placement of the grid in a window of
+/// another size (window_scaling), the full-screen toggle, screenshots and the pixels' fingerprint.
 /// Characters are handed to SFML in one draw call per batch; shapes are drawn between
 /// batches, in the frame's order. With frame_cache on, a frame starts from a kept
 /// picture of a reference frame copied into the window, and only the tiles where its
@@ -27,6 +28,9 @@ public:
   WindowRenderer();
   ~WindowRenderer() override;
 
+  /// Loads the tileset setting's sheet, if any, and makes the grid cells x tile pixels;
+  /// a sheet that cannot be used is refused with one line in the log (the font is used).
+  void sizeGrid(int columns, int rows, int &horizontal_pixels, int &vertical_pixels) override;
   /// Loads the font (the system's monospaced bold font when the configured one cannot
   /// be loaded, with a warning) and opens the window; 0 or -1.
   int open(const DisplayFrame &blank, std::string &error) override;
@@ -79,16 +83,21 @@ public:
   const sf::Font &getFont() const;
   /// The colour the window is cleared to.
   sf::Color getBackgroundColor() const;
+  /// The tile sheet characters are drawn with; not loaded when they are drawn with the font.
+  const Tileset &getTileset() const;
 
 private:
   bool createWindow(bool fullscreen);
   int loadFont(const std::string &font_file, std::string &error);
+  void useTilesetTexture();
   void prepareBatch();
   void makeKeptPicture();
   void markShownItems(const DisplayFrame &frame);
   bool isShown(std::size_t item) const;
+  void findBackgrounds(const DisplayFrame &frame);
+  sf::Color backgroundOf(std::size_t item) const;
   void takeItems(const DisplayFrame &frame);
-  void takeGlyph(const GlyphDraw &glyph);
+  void takeGlyph(const GlyphDraw &glyph, sf::Color background);
   void drawShape(const ShapeDraw &shape, bool turned);
   void flushAll();
   void flushBatch();
@@ -104,6 +113,7 @@ private:
   bool readWindow(sf::Image &image) const;
 
   sf::Font font;
+  Tileset tileset;
   std::unique_ptr<sf::RenderWindow> p_window;
   int horizontal_pixels = 0;
   int vertical_pixels = 0;
@@ -139,6 +149,9 @@ private:
   bool glyphs_in_cells = false;
   std::vector<char> item_shown;
   std::vector<long> last_in_cell;
+  /// The background each character of the frame is drawn on, and each cell's so far.
+  std::vector<sf::Color> item_background;
+  std::vector<sf::Color> cell_background;
   long long cache_hits = 0;
   /// Frames drawn in full since a reference was last taken, and how many must pass
   /// before the next is taken.
