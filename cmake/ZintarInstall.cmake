@@ -15,6 +15,11 @@ if(NOT ZN_WITH_SFML)
     list(APPEND ZN_HEADER_EXCLUDES PATTERN "${header}" EXCLUDE)
   endforeach()
 endif()
+if(NOT EMSCRIPTEN)
+  foreach(header ${ZN_ENGINE_BROWSER_HEADERS})
+    list(APPEND ZN_HEADER_EXCLUDES PATTERN "${header}" EXCLUDE)
+  endforeach()
+endif()
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/engine/zintar/"
   DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/zintar"
   FILES_MATCHING PATTERN "*.h" ${ZN_HEADER_EXCLUDES})

@@ -21,10 +21,13 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/core/Platform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/Recording.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/Vector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/BrowserInputSource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/BrowserRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/Cell.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/Color.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/DisplayFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/DisplayManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/DomInputState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/EventKeyboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/EventMouse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/FrameDamage.cpp
@@ -96,3 +99,10 @@ set(ZN_ENGINE_WINDOW_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/display/WindowInputSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/WindowPictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/WindowRenderer.cpp)
+
+# The sources for a web page (the canvas and the page's input): only in a build with
+# emscripten, together with the headers of the same names.
+set(ZN_ENGINE_BROWSER_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/display/BrowserInputSource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/BrowserRenderer.cpp)
+set(ZN_ENGINE_BROWSER_HEADERS BrowserInputSource.h BrowserRenderer.h)

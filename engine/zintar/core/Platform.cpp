@@ -5,6 +5,9 @@
 #if ZN_WITH_SFML
 #include <X11/Xlib.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -50,6 +53,26 @@ void onAbortInWindowStartUp(int) {
   _exit(1);
 }
 
+#ifdef __EMSCRIPTEN__
+// When control last went back to the page, in microseconds of the system clock.
+long long page_had_control_us = 0;
+
+long long monotonicMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000LL + now.tv_nsec / 1000;
+}
+
+// In a web page a sleep hands control back to the page (which draws the canvas and
+// queues input meanwhile) and resumes the program afterwards; the page's timers count
+// whole milliseconds.
+void sleepFor(long long total_ns) {
+  if (total_ns <= 0)
+    return;
+  emscripten_sleep(static_cast<unsigned int>((total_ns + 999999LL) / 1000000LL));
+  page_had_control_us = monotonicMicroseconds();
+}
+#else
 // Sleeps the whole interval, resuming after signals.
 void sleepFor(long long total_ns) {
   if (total_ns <= 0)
@@ -61,6 +84,7 @@ void sleepFor(long long total_ns) {
   while (nanosleep(&request, &remaining) == -1 && errno == EINTR)
     request = remaining;
 }
+#endif
 
 class SystemTimeSource : public TimeSource {
 public:
@@ -154,6 +178,17 @@ void endWindowStartUp() {
   if (abort_report.guarding)
     sigaction(SIGABRT, &abort_report.previous, nullptr);
   abort_report.guarding = false;
+}
+
+void keepPageResponsive() {
+#ifdef __EMSCRIPTEN__
+  // A page that has not had control for this long shows no frames and takes no input.
+  constexpr long long LONGEST_WITHOUT_PAGE_US = 50000;
+  if (monotonicMicroseconds() - page_had_control_us >= LONGEST_WITHOUT_PAGE_US) {
+    emscripten_sleep(0);
+    page_had_control_us = monotonicMicroseconds();
+  }
+#endif
 }
 
 bool displayAvailable() {

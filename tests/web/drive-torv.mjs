@@ -1,0 +1,176 @@
+// Plays Torv's web page in headless Chromium over the DevTools protocol: waits for the
+// start screen, presses P, holds D, and checks the HUD's points, that the knight walked
+// right and that the canvas shows colours. Prints the figures as "figure name value".
+// With --first-frame-only (another page: an example) it checks only that the page draws
+// a frame in colour with no error in its console.
+//
+//   node --experimental-websocket drive-torv.mjs <page URL> <DevTools HTTP port> <screenshot.png>
+//        [--first-frame-only]
+//
+// Exits 0 when every check passes; each failure is one line on standard error.
+import {writeFileSync} from 'node:fs';
+
+const [pageUrl, devtoolsPort, screenshotPath, mode] = process.argv.slice(2);
+const firstFrameOnly = mode === '--first-frame-only';
+const pageName = pageUrl.replace(/.*\//, '').replace(/\.html.*/, '');
+const failures = [];
+const fail = (what) => { failures.push(what); console.error('FAIL: ' + what); };
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function pageSocketUrl() {
+  for (let attempt = 0; attempt < 100; attempt++) {
+    try {
+      const targets = await (await fetch(`http://127.0.0.1:${devtoolsPort}/json/list`)).json();
+      const page = targets.find((t) => t.type === 'page');
+      if (page) return page.webSocketDebuggerUrl;
+    } catch (error) {
+      // Chromium is still starting.
+    }
+    await sleep(100);
+  }
+  throw new Error('Chromium gave no page to drive');
+}
+
+// One DevTools connection: send(method, params) resolves with the result.
+async function connect(url) {
+  const socket = new WebSocket(url);
+  await new Promise((resolve, reject) => {
+    socket.onopen = resolve;
+    socket.onerror = () => reject(new Error('cannot reach ' + url));
+  });
+  let next = 1;
+  const waiting = new Map();
+  const consoleLines = [];
+  socket.onmessage = (message) => {
+    const data = JSON.parse(message.data);
+    if (data.id && waiting.has(data.id)) {
+      const {resolve, reject} = waiting.get(data.id);
+      waiting.delete(data.id);
+      if (data.error) reject(new Error(JSON.stringify(data.error)));
+      else resolve(data.result);
+    } else if (data.method === 'Runtime.consoleAPICalled') {
+      consoleLines.push(data.params.args.map((a) => a.value).join(' '));
+    } else if (data.method === 'Runtime.exceptionThrown') {
+      consoleLines.push('EXCEPTION ' + JSON.stringify(data.params.exceptionDetails.exception));
+    }
+  };
+  const send = (method, params = {}) => new Promise((resolve, reject) => {
+    const id = next++;
+    waiting.set(id, {resolve, reject});
+    socket.send(JSON.stringify({id, method, params}));
+  });
+  return {send, consoleLines, close: () => socket.close()};
+}
+
+const chrome = await connect(await pageSocketUrl());
+const evaluate = async (expression) =>
+  (await chrome.send('Runtime.evaluate', {expression, returnByValue: true})).result.value;
+const screen = () => evaluate("typeof Module !== 'undefined' && Module.framesDrawn ? " +
+                              'Module.captureText() : ""');
+
+async function waitForScreen(test, seconds) {
+  const end = Date.now() + seconds * 1000;
+  let text = '';
+  while (Date.now() < end) {
+    text = await screen();
+    if (test(text)) return text;
+    await sleep(50);
+  }
+  return null;
+}
+
+const keyCodes = {KeyP: ['p', 80], KeyD: ['d', 68]};
+async function key(type, code) {
+  const [text, virtualKey] = keyCodes[code];
+  await chrome.send('Input.dispatchKeyEvent', {
+    type, code, key: text, windowsVirtualKeyCode: virtualKey, nativeVirtualKeyCode: virtualKey,
+    text: type === 'keyDown' ? text : undefined, autoRepeat: false});
+}
+
+// The column of the knight's body ('#' beside its arms) on the screen, or -1.
+function knightColumn(text) {
+  for (const row of text.split('\n')) {
+    const match = /[+\/|]#[\\+\/|-]/.exec(row);
+    if (match) return match.index + 1;
+  }
+  return -1;
+}
+
+async function openPage() {
+  await chrome.send('Runtime.enable');
+  await chrome.send('Page.enable');
+  await chrome.send('Emulation.setFocusEmulationEnabled', {enabled: true});
+  const loadStart = Date.now();
+  await chrome.send('Page.navigate', {url: pageUrl});
+
+  if (firstFrameOnly) {
+    if (!(await waitForScreen((t) => t.trim() !== '', 30))) fail(pageName + ': no frame within 30 s');
+    await sleep(1000);
+  } else {
+    const start = await waitForScreen((t) => t.includes('to play'), 30);
+    if (!start) fail('no start screen within 30 s');
+    console.log(`figure start_screen_ms ${Date.now() - loadStart}`);
+  }
+  const firstFrame = await evaluate('Module.firstFrameMs');
+  console.log(`figure ${pageName}_first_frame_ms ${Math.round(firstFrame)}`);
+}
+
+async function playTorv() {
+  // A click on the canvas gives the game the keyboard.
+  await chrome.send('Input.dispatchMouseEvent',
+                    {type: 'mousePressed', x: 200, y: 200, button: 'left', clickCount: 1});
+  await chrome.send('Input.dispatchMouseEvent',
+                    {type: 'mouseReleased', x: 200, y: 200, button: 'left', clickCount: 1});
+  await key('keyDown', 'KeyP');
+  await sleep(100);
+  await key('keyUp', 'KeyP');
+  const playing = await waitForScreen((t) => /points\s+\d+/.test(t) && knightColumn(t) >= 0, 10);
+  if (!playing) fail('no HUD points and knight after P: ' + (await screen()));
+
+  if (playing) {
+    const before = knightColumn(playing);
+    await key('keyDown', 'KeyD');
+    const walked = await waitForScreen((t) => knightColumn(t) >= before + 3, 5);
+    await key('keyUp', 'KeyD');
+    if (!walked) fail(`the knight did not walk right from column ${before} while D was held`);
+    else console.log(`figure knight_columns_walked ${knightColumn(walked) - before}`);
+    // Released: the knight stops.
+    await sleep(300);
+    const stopped = knightColumn(await screen());
+    await sleep(500);
+    if (knightColumn(await screen()) !== stopped) fail('the knight walked on after D came up');
+  }
+}
+
+async function checkCanvas() {
+  // The canvas shows the game in colour: many pixels off the background, several colours.
+  const colours = await evaluate(`(() => {
+    const canvas = document.getElementById('canvas');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const seen = new Set(); let lit = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      if (data[i] + data[i + 1] + data[i + 2] > 60) lit++;
+      seen.add((data[i] >> 4) << 8 | (data[i + 1] >> 4) << 4 | data[i + 2] >> 4);
+    }
+    return {lit, colours: seen.size};
+  })()`);
+  console.log(`figure ${pageName}_lit_pixels ${colours.lit}`);
+  console.log(`figure ${pageName}_colours ${colours.colours}`);
+  if (colours.lit < 500 || colours.colours < 3)
+    fail(pageName + ': the canvas is nearly blank: ' + JSON.stringify(colours));
+  const shot = await chrome.send('Page.captureScreenshot', {format: 'png'});
+  writeFileSync(screenshotPath, Buffer.from(shot.data, 'base64'));
+  const errors = chrome.consoleLines.filter((line) => /Error!|EXCEPTION|Aborted/.test(line));
+  for (const line of errors) fail(pageName + ' console: ' + line);
+}
+
+try {
+  await openPage();
+  if (!firstFrameOnly) await playTorv();
+  await checkCanvas();
+} catch (error) {
+  fail(String(error));
+} finally {
+  chrome.close();
+}
+process.exit(failures.length === 0 ? 0 : 1);
