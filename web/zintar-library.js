@@ -222,5 +222,174 @@ mergeInto(LibraryManager.library, {
     HEAPF32[base + 7] = event.shift ? 1 : 0;
     stringToUTF8(event.code, code, code_size);
     return 1;
+  },
+
+  // ---- Sound: each voice is a Web Audio buffer played from a fresh source node. ----
+  $ZnAudio: {
+    context: null,
+    refused: false,
+    voices: {},
+    nextId: 1,
+
+    // The page's audio context, made at the first sound. Browsers start it suspended
+    // until the player presses a key or clicks; it resumes then.
+    getContext: function() {
+      if (ZnAudio.context || ZnAudio.refused) return ZnAudio.context;
+      var Context = window.AudioContext || window.webkitAudioContext;
+      try {
+        ZnAudio.context = Context ? new Context() : null;
+      } catch (error) {
+        ZnAudio.context = null;
+      }
+      if (!ZnAudio.context) {
+        ZnAudio.refused = true;
+        console.warn('zintar: the browser gives no audio; the game plays in silence');
+        return null;
+      }
+      var resume = function() {
+        if (ZnAudio.context.state === 'suspended') ZnAudio.context.resume();
+      };
+      window.addEventListener('keydown', resume, true);
+      window.addEventListener('mousedown', resume, true);
+      return ZnAudio.context;
+    },
+
+    start: function(voice, offset) {
+      var context = ZnAudio.context;
+      var source = context.createBufferSource();
+      source.buffer = voice.buffer;
+      source.loop = voice.loop;
+      source.connect(context.destination);
+      source.onended = function() {
+        if (voice.source === source) {
+          voice.source = null;
+          voice.status = 0;
+          voice.offset = 0;
+        }
+      };
+      source.start(0, offset);
+      voice.source = source;
+      voice.startedAt = context.currentTime - offset;
+    },
+
+    // For the page's scripts and tests (Module.audioVoicesSounding()): how many voices
+    // are playing now, their samples decoded and started.
+    sounding: function() {
+      var count = 0;
+      for (var id in ZnAudio.voices) if (ZnAudio.voices[id].source) count++;
+      return count;
+    },
+
+    halt: function(voice) {
+      var source = voice.source;
+      voice.source = null;
+      if (source) {
+        try { source.stop(); } catch (error) { /* not started */ }
+      }
+    }
+  },
+
+  zn_audio_available__deps: ['$ZnAudio'],
+  zn_audio_available: function() { return ZnAudio.getContext() ? 1 : 0; },
+
+  zn_audio_new__deps: ['$ZnAudio'],
+  zn_audio_new: function() {
+    Module['audioVoicesSounding'] = ZnAudio.sounding;
+    var id = ZnAudio.nextId++;
+    // status: 0 stopped, 1 paused, 2 playing (SoundStatus).
+    ZnAudio.voices[id] = {buffer: null, source: null, loop: false, status: 0, offset: 0,
+                          startedAt: 0};
+    return id;
+  },
+
+  zn_audio_free__deps: ['$ZnAudio'],
+  zn_audio_free: function(id) {
+    var voice = ZnAudio.voices[id];
+    if (voice) ZnAudio.halt(voice);
+    delete ZnAudio.voices[id];
+  },
+
+  zn_audio_load_file__deps: ['$ZnAudio'],
+  zn_audio_load_file: function(id, path) {
+    var voice = ZnAudio.voices[id], context = ZnAudio.getContext();
+    if (!voice || !context) return -1;
+    var name = UTF8ToString(path), bytes;
+    try {
+      bytes = FS.readFile(name);
+    } catch (error) {
+      return -1;
+    }
+    var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+    context.decodeAudioData(copy).then(function(buffer) {
+      voice.buffer = buffer;
+      // Asked to play while it was being decoded.
+      if (voice.status === 2 && !voice.source) ZnAudio.start(voice, 0);
+    }).catch(function(error) {
+      console.warn('zintar: the browser cannot decode ' + name + ': ' + error);
+      voice.status = 0;
+    });
+    return 0;
+  },
+
+  zn_audio_load_samples__deps: ['$ZnAudio'],
+  zn_audio_load_samples: function(id, samples, count, sample_rate) {
+    var voice = ZnAudio.voices[id], context = ZnAudio.getContext();
+    if (!voice || !context) return -1;
+    var buffer;
+    try {
+      buffer = context.createBuffer(1, count, sample_rate);
+    } catch (error) {
+      return -1;
+    }
+    var data = buffer.getChannelData(0), base = samples >> 1;
+    for (var i = 0; i < count; i++) data[i] = HEAP16[base + i] / 32768;
+    voice.buffer = buffer;
+    return 0;
+  },
+
+  zn_audio_play__deps: ['$ZnAudio'],
+  zn_audio_play: function(id) {
+    var voice = ZnAudio.voices[id];
+    if (!voice) return;
+    var offset = voice.status === 1 ? voice.offset : 0;
+    ZnAudio.halt(voice);
+    voice.status = 2;
+    if (voice.buffer && ZnAudio.context) ZnAudio.start(voice, offset);
+  },
+
+  zn_audio_stop__deps: ['$ZnAudio'],
+  zn_audio_stop: function(id) {
+    var voice = ZnAudio.voices[id];
+    if (!voice) return;
+    ZnAudio.halt(voice);
+    voice.status = 0;
+    voice.offset = 0;
+  },
+
+  zn_audio_pause__deps: ['$ZnAudio'],
+  zn_audio_pause: function(id) {
+    var voice = ZnAudio.voices[id];
+    if (!voice || voice.status !== 2) return;
+    if (voice.source && voice.buffer) {
+      var played = ZnAudio.context.currentTime - voice.startedAt;
+      voice.offset = voice.loop ? played % voice.buffer.duration
+                                : Math.min(played, voice.buffer.duration);
+    }
+    ZnAudio.halt(voice);
+    voice.status = 1;
+  },
+
+  zn_audio_set_loop__deps: ['$ZnAudio'],
+  zn_audio_set_loop: function(id, loop) {
+    var voice = ZnAudio.voices[id];
+    if (!voice) return;
+    voice.loop = !!loop;
+    if (voice.source) voice.source.loop = voice.loop;
+  },
+
+  zn_audio_status__deps: ['$ZnAudio'],
+  zn_audio_status: function(id) {
+    var voice = ZnAudio.voices[id];
+    return voice ? voice.status : 0;
   }
 });

@@ -77,6 +77,7 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/resources/AudioFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources/Frame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources/Music.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resources/PageVoice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources/ResourceManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources/Sound.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources/Sprite.cpp
@@ -104,5 +105,6 @@ set(ZN_ENGINE_WINDOW_SOURCES
 # emscripten, together with the headers of the same names.
 set(ZN_ENGINE_BROWSER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/display/BrowserInputSource.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/display/BrowserRenderer.cpp)
-set(ZN_ENGINE_BROWSER_HEADERS BrowserInputSource.h BrowserRenderer.h)
+  ${CMAKE_CURRENT_LIST_DIR}/display/BrowserRenderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resources/PageVoice.cpp)
+set(ZN_ENGINE_BROWSER_HEADERS BrowserInputSource.h BrowserRenderer.h PageVoice.h)

@@ -127,6 +127,15 @@ async function playTorv() {
   const playing = await waitForScreen((t) => /points\s+\d+/.test(t) && knightColumn(t) >= 0, 10);
   if (!playing) fail('no HUD points and knight after P: ' + (await screen()));
 
+  // The game's music plays once the page had a key press (browsers start audio then).
+  let sounding = 0;
+  for (let i = 0; i < 100 && sounding < 1; i++) {
+    sounding = await evaluate('Module.audioVoicesSounding ? Module.audioVoicesSounding() : 0');
+    if (sounding < 1) await sleep(50);
+  }
+  console.log(`figure voices_sounding_after_p ${sounding}`);
+  if (sounding < 1) fail('no sound plays after P (the music should)');
+
   if (playing) {
     const before = knightColumn(playing);
     await key('keyDown', 'KeyD');
