@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the web pages (scripts/build-web.sh) and plays Torv's page in headless Chromium:
 # the page is served from 127.0.0.1, driven over the DevTools protocol by
-# tests/web/drive-torv.mjs (start screen, P, D held, HUD, colours) and every example page
-# must draw its first frame with no error in the console.
+# tests/web/drive-torv.mjs (start screen, P, D held, HUD, music, colours; a native
+# recording replayed against its golden frames) and every example page must draw its
+# first frame with no error in the console.
 # Usage: scripts/web-test.sh [dir]   (default: build-web; the pages' folder)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -44,9 +45,9 @@ drive() {
   port="$(free_port)"
   chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
     --disable-background-networking --disable-component-update --disable-sync \
-    --user-data-dir="$scratch/profile-$page" --remote-debugging-address=127.0.0.1 \
+    --user-data-dir="$scratch/profile-$port" --remote-debugging-address=127.0.0.1 \
     --remote-debugging-port="$port" --window-size=1280,800 about:blank \
-    >"$scratch/chromium-$page.log" 2>&1 &
+    >"$scratch/chromium-$port.log" 2>&1 &
   chromium_pid=$!
   pids+=("$chromium_pid")
   node --experimental-websocket --no-warnings "$root/tests/web/drive-torv.mjs" \
@@ -58,6 +59,9 @@ drive() {
 
 status=0
 drive torv || status=1
+# A recording made natively, replayed in the page: its golden frames as natively.
+drive torv --replay "$root/tests/game/replays/chest-and-pause.rec" "$root/tests/game/golden" ||
+  status=1
 # The examples: each draws a frame in colour, with no error in its console.
 for example in hello room chase delve; do
   drive "$example" --first-frame-only || status=1

@@ -33,6 +33,18 @@ function znQuerySettings(query) {
   return lines;
 }
 
+// The environment is read when the program's runtime starts, before its files are
+// unpacked: the variables are set first, the settings file written once the files are
+// there.
+var znQueryLines = [];
+Module['preRun'].push(function() {
+  znQueryLines = znQuerySettings(window.location.search);
+  // The first value of a setting counts: the address's settings go before the file's.
+  if (znQueryLines.length > 0) ENV['ZINTAR_CONFIG'] = '/zn-page-config.txt';
+  // The log goes to the browser's console, a line at a time.
+  if (!ENV['ZINTAR_LOG']) ENV['ZINTAR_LOG'] = '/dev/stdout';
+});
+
 Module['onRuntimeInitialized'] = function() {
   var folder = Module['workingDirectory'] || '/';
   try {
@@ -40,20 +52,14 @@ Module['onRuntimeInitialized'] = function() {
   } catch (error) {
     console.warn('zintar: no folder ' + folder + ' in the packed files');
   }
-  // The first value of a setting counts: the address's settings go before the file's.
-  var lines = znQuerySettings(window.location.search);
-  if (lines.length > 0) {
-    var file = '';
-    try {
-      file = FS.readFile('zn-config.txt', {encoding: 'utf8'});
-    } catch (error) {
-      // No file: the address's settings and the defaults.
-    }
-    FS.writeFile('/zn-page-config.txt', lines.join('\n') + '\n' + file);
-    ENV['ZINTAR_CONFIG'] = '/zn-page-config.txt';
+  if (znQueryLines.length === 0) return;
+  var file = '';
+  try {
+    file = FS.readFile('zn-config.txt', {encoding: 'utf8'});
+  } catch (error) {
+    // No file: the address's settings and the defaults.
   }
-  // The log goes to the browser's console, a line at a time.
-  if (!ENV['ZINTAR_LOG']) ENV['ZINTAR_LOG'] = '/dev/stdout';
+  FS.writeFile('/zn-page-config.txt', znQueryLines.join('\n') + '\n' + file);
 };
 
 // For the page's scripts and tests: the last frame's grid as text.

@@ -14,6 +14,7 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/core/GameManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/Geometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/KeyValue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/LibcRandom.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/LineCollector.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/LogManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/Manager.cpp

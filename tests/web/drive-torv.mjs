@@ -2,16 +2,21 @@
 // start screen, presses P, holds D, and checks the HUD's points, that the knight walked
 // right and that the canvas shows colours. Prints the figures as "figure name value".
 // With --first-frame-only (another page: an example) it checks only that the page draws
-// a frame in colour with no error in its console.
+// a frame in colour with no error in its console. With --replay it plays a recording in
+// the page and compares the frames named in the golden frames' manifest with their
+// grids, and prints the page's time per replayed frame.
 //
 //   node --experimental-websocket drive-torv.mjs <page URL> <DevTools HTTP port> <screenshot.png>
-//        [--first-frame-only]
+//        [--first-frame-only | --replay <recording.rec> <golden dir>]
 //
 // Exits 0 when every check passes; each failure is one line on standard error.
-import {writeFileSync} from 'node:fs';
+import {readFileSync, writeFileSync} from 'node:fs';
+import {basename} from 'node:path';
 
-const [pageUrl, devtoolsPort, screenshotPath, mode] = process.argv.slice(2);
+const [pageUrl, devtoolsPort, screenshotPath, mode, recordingPath, goldenDir] =
+    process.argv.slice(2);
 const firstFrameOnly = mode === '--first-frame-only';
+const replaying = mode === '--replay';
 const pageName = pageUrl.replace(/.*\//, '').replace(/\.html.*/, '');
 const failures = [];
 const fail = (what) => { failures.push(what); console.error('FAIL: ' + what); };
@@ -173,7 +178,73 @@ async function checkCanvas() {
   for (const line of errors) fail(pageName + ' console: ' + line);
 }
 
+// The frame log's frames: number -> rows of text (each "frame <n> <hash>" line is
+// followed by the frame's rows).
+function parseFrameLog(text, rows) {
+  const frames = new Map();
+  const lines = text.split('\n');
+  for (let i = 0; i < lines.length; i++) {
+    const match = /^frame (\d+) [0-9a-f]{16}$/.exec(lines[i]);
+    if (match && i + rows < lines.length) frames.set(Number(match[1]), lines.slice(i + 1, i + 1 + rows));
+  }
+  return frames;
+}
+
+// Plays the recording in the page (written into its files before the program starts)
+// and compares the golden frames.
+async function replayRecording() {
+  const name = basename(recordingPath, '.rec');
+  const golden = readFileSync(`${goldenDir}/manifest.txt`, 'utf8').split('\n')
+                     .filter((line) => line.startsWith(name + ' '))
+                     .map((line) => Number(line.split(' ')[1]));
+  if (golden.length === 0) fail(`no golden frames of ${name} in the manifest`);
+  const recording = readFileSync(recordingPath, 'utf8');
+  await chrome.send('Runtime.enable');
+  await chrome.send('Page.enable');
+  await chrome.send('Page.addScriptToEvaluateOnNewDocument', {source: `
+    window.Module = {preRun: [function() {
+      Module.FS.writeFile('/replay.rec', ${JSON.stringify(recording)});
+    }]};`});
+  const query = '?replay_input=/replay.rec&frame_log=/frames.txt&frame_log_text=true';
+  const started = Date.now();
+  await chrome.send('Page.navigate', {url: pageUrl + query});
+  const last = Math.max(...golden);
+  const frameLog = () => evaluate(`(() => { try {
+      return Module.FS.readFile('/frames.txt', {encoding: 'utf8'}); } catch (e) { return ''; } })()`);
+  let frames = new Map();
+  const end = Date.now() + Number(process.env.ZN_WEB_REPLAY_SECONDS || 120) * 1000;
+  while (Date.now() < end) {
+    frames = parseFrameLog(await frameLog(), 30);
+    if (frames.has(last)) break;
+    await sleep(200);
+  }
+  const seconds = (Date.now() - started) / 1000;
+  const lastFrame = Math.max(0, ...frames.keys());
+  console.log(`figure ${name}_replay_frames ${lastFrame}`);
+  console.log(`figure ${name}_replay_ms_per_frame ${(seconds * 1000 / Math.max(1, lastFrame)).toFixed(2)}`);
+  for (const number of golden) {
+    const want = readFileSync(`${goldenDir}/${name}/frame-${number}.txt`, 'utf8').split('\n')
+                     .slice(0, 30);
+    const got = frames.get(number);
+    if (!got) {
+      fail(`${name}: frame ${number} never came in the page's replay`);
+      continue;
+    }
+    const row = want.findIndex((line, i) => line !== got[i]);
+    if (row >= 0)
+      fail(`${name}: frame ${number} differs from its golden grid at row ${row}:\n- |${want[row]}|\n+ |${got[row]}|`);
+  }
+  const errors = chrome.consoleLines.filter((line) => /Error!|EXCEPTION|Aborted/.test(line));
+  for (const line of errors) fail(name + ' console: ' + line);
+  if (failures.length > 0)
+    console.error('The page\'s console, last lines:\n' + chrome.consoleLines.slice(-15).join('\n'));
+}
+
 try {
+  if (replaying) {
+    await replayRecording();
+    process.exit(failures.length === 0 ? 0 : 1);
+  }
   await openPage();
   if (!firstFrameOnly) await playTorv();
   await checkCanvas();

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <zintar/core/GameManager.h>
+#include <zintar/core/LibcRandom.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/core/Recording.h>
 
@@ -52,6 +53,13 @@ void onAbortInWindowStartUp(int) {
   writeAll(STDERR_FILENO, abort_report.stderr_line);
   _exit(1);
 }
+
+#ifdef __EMSCRIPTEN__
+LibcRandom &pageRandom() {
+  static LibcRandom random;
+  return random;
+}
+#endif
 
 #ifdef __EMSCRIPTEN__
 // When control last went back to the page, in microseconds of the system clock.
@@ -205,3 +213,15 @@ bool displayAvailable() {
 
 } // namespace platform
 } // namespace zn
+
+#ifdef __EMSCRIPTEN__
+// The web build's C library has its own rand(): these give the numbers the game gets on
+// Linux, so that a seed (and a recording) means the same game in both.
+extern "C" int rand() {
+  return zn::pageRandom().next();
+}
+
+extern "C" void srand(unsigned int seed) {
+  zn::pageRandom().seed(seed);
+}
+#endif
