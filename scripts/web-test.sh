@@ -59,9 +59,11 @@ drive() {
 
 status=0
 drive torv || status=1
-# A recording made natively, replayed in the page: its golden frames as natively.
-drive torv --replay "$root/tests/game/replays/chest-and-pause.rec" "$root/tests/game/golden" ||
-  status=1
+# Recordings made natively, replayed in the page: their golden frames as natively.
+for recording in chest-and-pause rooms-coin-last-life; do
+  drive torv --replay "$root/tests/game/replays/$recording.rec" "$root/tests/game/golden" ||
+    status=1
+done
 # The examples: each draws a frame in colour, with no error in its console.
 for example in hello room chase delve; do
   drive "$example" --first-frame-only || status=1

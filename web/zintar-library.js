@@ -169,10 +169,11 @@ mergeInto(LibraryManager.library, {
         context.fillText(String.fromCodePoint(code), x + cell_width / 2, y + cell_height / 2);
       }
     }
-    // For the page's scripts and tests: frames drawn, and when the first was (in
-    // milliseconds since the page began loading).
+    // For the page's scripts and tests: frames drawn, and when the first and the last
+    // were (in milliseconds since the page began loading).
     Module['framesDrawn'] = (Module['framesDrawn'] || 0) + 1;
-    if (Module['framesDrawn'] === 1) Module['firstFrameMs'] = performance.now();
+    Module['lastFrameMs'] = performance.now();
+    if (Module['framesDrawn'] === 1) Module['firstFrameMs'] = Module['lastFrameMs'];
   },
 
   zn_canvas_fit__deps: ['$ZnPage'],

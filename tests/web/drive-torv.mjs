@@ -178,18 +178,6 @@ async function checkCanvas() {
   for (const line of errors) fail(pageName + ' console: ' + line);
 }
 
-// The frame log's frames: number -> rows of text (each "frame <n> <hash>" line is
-// followed by the frame's rows).
-function parseFrameLog(text, rows) {
-  const frames = new Map();
-  const lines = text.split('\n');
-  for (let i = 0; i < lines.length; i++) {
-    const match = /^frame (\d+) [0-9a-f]{16}$/.exec(lines[i]);
-    if (match && i + rows < lines.length) frames.set(Number(match[1]), lines.slice(i + 1, i + 1 + rows));
-  }
-  return frames;
-}
-
 // Plays the recording in the page (written into its files before the program starts)
 // and compares the golden frames.
 async function replayRecording() {
@@ -206,22 +194,37 @@ async function replayRecording() {
       Module.FS.writeFile('/replay.rec', ${JSON.stringify(recording)});
     }]};`});
   const query = '?replay_input=/replay.rec&frame_log=/frames.txt&frame_log_text=true';
-  const started = Date.now();
   await chrome.send('Page.navigate', {url: pageUrl + query});
   const last = Math.max(...golden);
-  const frameLog = () => evaluate(`(() => { try {
-      return Module.FS.readFile('/frames.txt', {encoding: 'utf8'}); } catch (e) { return ''; } })()`);
-  let frames = new Map();
+  // The page's frame log is large: the page picks the wanted frames out of it. Each
+  // "frame <n> <hash>" line is followed by the frame's 30 rows.
+  const wantedFrames = () => evaluate(`(() => {
+    let text = '';
+    try { text = Module.FS.readFile('/frames.txt', {encoding: 'utf8'}); } catch (e) {}
+    const lines = text.split('\\n'), wanted = ${JSON.stringify(golden)}, frames = {};
+    let last = 0;
+    for (let i = 0; i < lines.length; i++) {
+      const match = /^frame (\\d+) [0-9a-f]{16}$/.exec(lines[i]);
+      if (!match || i + 30 >= lines.length) continue;
+      const number = Number(match[1]);
+      last = Math.max(last, number);
+      if (wanted.includes(number)) frames[number] = lines.slice(i + 1, i + 31);
+    }
+    return {last, frames};
+  })()`);
+  let picked = {last: 0, frames: {}};
   const end = Date.now() + Number(process.env.ZN_WEB_REPLAY_SECONDS || 120) * 1000;
   while (Date.now() < end) {
-    frames = parseFrameLog(await frameLog(), 30);
-    if (frames.has(last)) break;
+    picked = await wantedFrames();
+    if (picked.frames[last]) break;
     await sleep(200);
   }
-  const seconds = (Date.now() - started) / 1000;
-  const lastFrame = Math.max(0, ...frames.keys());
+  const drawing = await evaluate('[Module.framesDrawn, Module.lastFrameMs - Module.firstFrameMs]');
+  const frames = new Map(Object.entries(picked.frames).map(([n, rows]) => [Number(n), rows]));
+  const lastFrame = picked.last;
   console.log(`figure ${name}_replay_frames ${lastFrame}`);
-  console.log(`figure ${name}_replay_ms_per_frame ${(seconds * 1000 / Math.max(1, lastFrame)).toFixed(2)}`);
+  // A replay does not wait between frames: this is what a frame costs in the page.
+  console.log(`figure ${name}_replay_ms_per_frame ${(drawing[1] / Math.max(1, drawing[0] - 1)).toFixed(2)}`);
   for (const number of golden) {
     const want = readFileSync(`${goldenDir}/${name}/frame-${number}.txt`, 'utf8').split('\n')
                      .slice(0, 30);
