@@ -37,17 +37,18 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
+chromium_flags=(--headless --no-sandbox --disable-gpu --disable-quic --no-first-run
+  --disable-background-networking --disable-component-update --disable-sync)
+
 # drive <page> [driver options]: one headless Chromium on a fresh profile, with nothing
 # fetched from outside, opens the page and the driver checks it.
 drive() {
   local page="$1" port chromium_pid result=0
   shift
   port="$(free_port)"
-  chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
-    --disable-background-networking --disable-component-update --disable-sync \
-    --user-data-dir="$scratch/profile-$port" --remote-debugging-address=127.0.0.1 \
-    --remote-debugging-port="$port" --window-size=1280,800 about:blank \
-    >"$scratch/chromium-$port.log" 2>&1 &
+  chromium "${chromium_flags[@]}" --user-data-dir="$scratch/profile-$port" \
+    --remote-debugging-address=127.0.0.1 --remote-debugging-port="$port" --window-size=1280,800 \
+    about:blank >"$scratch/chromium-$port.log" 2>&1 &
   chromium_pid=$!
   pids+=("$chromium_pid")
   node --experimental-websocket --no-warnings "$root/tests/web/drive-torv.mjs" \
@@ -68,4 +69,10 @@ done
 for example in hello room chase delve; do
   drive "$example" --first-frame-only || status=1
 done
+# As a visitor first sees it: Chromium's own screenshot after 15 s of the page's time
+# shows the start screen in colour, not a blank page.
+timeout 120 chromium "${chromium_flags[@]}" --user-data-dir="$scratch/profile-screenshot" \
+  --window-size=1200,750 --virtual-time-budget=15000 --screenshot="$out/torv-start.png" \
+  "http://127.0.0.1:$http_port/torv.html" >"$scratch/chromium-screenshot.log" 2>&1 || status=1
+python3 "$root/tests/web/png-colours.py" "$out/torv-start.png" 5000 || status=1
 exit $status
