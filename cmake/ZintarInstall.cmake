@@ -15,6 +15,11 @@ if(NOT ZN_WITH_SFML)
     list(APPEND ZN_HEADER_EXCLUDES PATTERN "${header}" EXCLUDE)
   endforeach()
 endif()
+if(NOT EMSCRIPTEN)
+  foreach(header ${ZN_ENGINE_BROWSER_HEADERS})
+    list(APPEND ZN_HEADER_EXCLUDES PATTERN "${header}" EXCLUDE)
+  endforeach()
+endif()
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/engine/zintar/"
   DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/zintar"
   FILES_MATCHING PATTERN "*.h" ${ZN_HEADER_EXCLUDES})
@@ -37,11 +42,14 @@ install(FILES
 
 # The .pc file finds its prefix from its own place, so the install stays relocatable.
 string(REGEX REPLACE "[^/]+" ".." ZN_PC_UP "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
-# What the library needs from pkg-config: zlib (REXPaint images) always, SFML and its
-# companions only with a window.
-set(ZN_PC_REQUIRES "zlib")
+# What the library needs from pkg-config: zlib for REXPaint images (unless built without
+# it), SFML and its companions only with a window.
+set(ZN_PC_REQUIRES "")
+if(ZN_WITH_ZLIB)
+  set(ZN_PC_REQUIRES "zlib")
+endif()
 if(ZN_WITH_SFML)
-  set(ZN_PC_REQUIRES "zlib sfml-graphics >= 2.5 sfml-window >= 2.5 sfml-audio >= 2.5 sfml-system >= 2.5 x11 openal fontconfig")
+  string(APPEND ZN_PC_REQUIRES " sfml-graphics >= 2.5 sfml-window >= 2.5 sfml-audio >= 2.5 sfml-system >= 2.5 x11 openal fontconfig")
   install(FILES "${PROJECT_SOURCE_DIR}/cmake/ZintarOpenAL.cmake" DESTINATION "${ZN_CMAKE_DIR}")
 endif()
 configure_file("${PROJECT_SOURCE_DIR}/cmake/zintar.pc.in" "${PROJECT_BINARY_DIR}/zintar.pc" @ONLY)

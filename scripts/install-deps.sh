@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages a purpose needs, skipping those already present. Run as
 # root (or with sudo available).
-# Usage: scripts/install-deps.sh [play|engine|test]   (no argument: everything)
+# Usage: scripts/install-deps.sh [play|engine|test|web]   (no argument: everything)
 #   engine  build and install the engine
 #   play    build and play the game (scripts/play.sh)
 #   test    build and run the tests, benchmarks, docs and formatting checks
+#   web     build the game for the browser (scripts/build-web.sh) and test it in Chromium
 set -euo pipefail
 
 # One list per purpose; a package several purposes need may appear in each.
@@ -29,14 +30,23 @@ test_packages=(
   libtcod-dev # test-only: the grid toolkit's tests and benchmark compare with it
 )
 
+web_packages=(
+  emscripten
+  chromium
+  fonts-dejavu-core
+)
+
 purpose="${1:-all}"
 case "$purpose" in
 engine) wanted=("${engine_packages[@]}") ;;
 play) wanted=("${engine_packages[@]}" "${play_packages[@]}") ;;
 test) wanted=("${engine_packages[@]}" "${test_packages[@]}") ;;
-all) wanted=("${engine_packages[@]}" "${play_packages[@]}" "${test_packages[@]}") ;;
+web) wanted=("${web_packages[@]}") ;;
+all)
+  wanted=("${engine_packages[@]}" "${play_packages[@]}" "${test_packages[@]}" "${web_packages[@]}")
+  ;;
 *)
-  echo "install-deps.sh: unknown purpose '$purpose' (play, engine or test; none for everything)" >&2
+  echo "install-deps.sh: unknown purpose '$purpose' (play, engine, test or web; none for everything)" >&2
   exit 2
   ;;
 esac

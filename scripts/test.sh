@@ -57,6 +57,9 @@ consumer() { "$root/scripts/consumer-test.sh" "$root/build"; }
 # free of SFML (see scripts/nosfml-test.sh).
 no_sfml() { "$root/scripts/nosfml-test.sh" "${ctest_args[@]}"; }
 
+# The game and examples as web pages, played in headless Chromium (scripts/web-test.sh).
+web() { "$root/scripts/web-test.sh"; }
+
 # The benchmarks and tools are not tests: the sanitizer build leaves them out.
 sanitizer_build() {
   "$root/scripts/build.sh" "$root/build-asan" -DZN_SANITIZE=ON -DZN_BUILD_BENCH=OFF \
@@ -139,6 +142,7 @@ run_step "plain suites" plain_suites
 if [ "$quick" = false ]; then
   run_step "consumer" consumer
   run_step "no SFML" no_sfml
+  run_step "web" web
   run_step "sanitizer build" sanitizer_build
   run_step "sanitizer suites" sanitizer_suites
   run_step "soak" soak

@@ -14,6 +14,7 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/core/GameManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/Geometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/KeyValue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/LibcRandom.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/LineCollector.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/LogManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/Manager.cpp
@@ -21,10 +22,13 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/core/Platform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/Recording.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/Vector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/BrowserInputSource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/BrowserRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/Cell.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/Color.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/DisplayFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/DisplayManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/DomInputState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/EventKeyboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/EventMouse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/FrameDamage.cpp
@@ -76,6 +80,7 @@ set(ZN_ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/resources/AudioFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources/Frame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources/Music.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resources/PageVoice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources/ResourceManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources/Sound.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources/Sprite.cpp
@@ -100,3 +105,11 @@ set(ZN_ENGINE_WINDOW_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/display/WindowPictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/WindowRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display/WindowStartUp.cpp)
+
+# The sources for a web page (the canvas and the page's input): only in a build with
+# emscripten, together with the headers of the same names.
+set(ZN_ENGINE_BROWSER_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/display/BrowserInputSource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display/BrowserRenderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resources/PageVoice.cpp)
+set(ZN_ENGINE_BROWSER_HEADERS BrowserInputSource.h BrowserRenderer.h PageVoice.h)

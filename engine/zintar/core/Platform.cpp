@@ -5,6 +5,9 @@
 #if ZN_WITH_SFML
 #include <X11/Xlib.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -14,6 +17,7 @@
 #include <unistd.h>
 
 #include <zintar/core/GameManager.h>
+#include <zintar/core/LibcRandom.h>
 #include <zintar/core/LogManager.h>
 #include <zintar/core/Recording.h>
 
@@ -50,6 +54,33 @@ void onAbortInWindowStartUp(int) {
   _exit(1);
 }
 
+#ifdef __EMSCRIPTEN__
+LibcRandom &pageRandom() {
+  static LibcRandom random;
+  return random;
+}
+#endif
+
+#ifdef __EMSCRIPTEN__
+// When control last went back to the page, in microseconds of the system clock.
+long long page_had_control_us = 0;
+
+long long monotonicMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000LL + now.tv_nsec / 1000;
+}
+
+// In a web page a sleep hands control back to the page (which draws the canvas and
+// queues input meanwhile) and resumes the program afterwards; the page's timers count
+// whole milliseconds.
+void sleepFor(long long total_ns) {
+  if (total_ns <= 0)
+    return;
+  emscripten_sleep(static_cast<unsigned int>((total_ns + 999999LL) / 1000000LL));
+  page_had_control_us = monotonicMicroseconds();
+}
+#else
 // Sleeps the whole interval, resuming after signals.
 void sleepFor(long long total_ns) {
   if (total_ns <= 0)
@@ -61,6 +92,7 @@ void sleepFor(long long total_ns) {
   while (nanosleep(&request, &remaining) == -1 && errno == EINTR)
     request = remaining;
 }
+#endif
 
 class SystemTimeSource : public TimeSource {
 public:
@@ -156,6 +188,17 @@ void endWindowStartUp() {
   abort_report.guarding = false;
 }
 
+void keepPageResponsive() {
+#ifdef __EMSCRIPTEN__
+  // A page that has not had control for this long shows no frames and takes no input.
+  constexpr long long LONGEST_WITHOUT_PAGE_US = 50000;
+  if (monotonicMicroseconds() - page_had_control_us >= LONGEST_WITHOUT_PAGE_US) {
+    emscripten_sleep(0);
+    page_had_control_us = monotonicMicroseconds();
+  }
+#endif
+}
+
 bool displayAvailable() {
 #if ZN_WITH_SFML
   Display *p_display = XOpenDisplay(nullptr);
@@ -170,3 +213,15 @@ bool displayAvailable() {
 
 } // namespace platform
 } // namespace zn
+
+#ifdef __EMSCRIPTEN__
+// The web build's C library has its own rand(): these give the numbers the game gets on
+// Linux, so that a seed (and a recording) means the same game in both.
+extern "C" int rand() {
+  return zn::pageRandom().next();
+}
+
+extern "C" void srand(unsigned int seed) {
+  zn::pageRandom().seed(seed);
+}
+#endif

@@ -43,6 +43,11 @@ long long calendarTime();
 void setTimeSource(TimeSource *p_source);
 TimeSource &getTimeSource();
 
+/// In a web page, gives control back to the page when it has not had it for a few
+/// frames' time (a sleep gives it), so that the page shows the frames and queues input
+/// however busy the program is. Nothing elsewhere.
+void keepPageResponsive();
+
 /// Whether a window can be opened: the X display named by DISPLAY answers. Asked
 /// before the window is made, since the windowing library aborts the process when
 /// it cannot reach a display. Always false in a build without SFML.

@@ -13,6 +13,9 @@
 #if ZN_WITH_SFML
 #include <zintar/display/WindowRenderer.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <zintar/display/BrowserRenderer.h>
+#endif
 
 namespace zn {
 
@@ -84,7 +87,10 @@ int DisplayManager::openRenderer() {
   if (backend == DISPLAY_BACKEND_TERMINAL) {
     p_renderer = std::make_unique<TerminalRenderer>();
   } else if (backend == DISPLAY_BACKEND_WINDOW) {
-#if ZN_WITH_SFML
+#if defined(__EMSCRIPTEN__)
+    // In a web page the window is the page's canvas.
+    p_renderer = std::make_unique<BrowserRenderer>();
+#elif ZN_WITH_SFML
     auto p_window = std::make_unique<WindowRenderer>();
     p_window_renderer = p_window.get();
     p_renderer = std::move(p_window);

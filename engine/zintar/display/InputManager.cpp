@@ -15,6 +15,9 @@
 #if ZN_WITH_SFML
 #include <zintar/display/WindowInputSource.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <zintar/display/BrowserInputSource.h>
+#endif
 
 namespace zn {
 
@@ -38,7 +41,7 @@ constexpr Key POLLED_KEYS[] = {
 // The held buttons, in the order they are reported.
 constexpr std::array<MouseButton, 3> POLLED_BUTTONS = {{LEFT, RIGHT, MIDDLE}};
 
-#if !ZN_WITH_SFML
+#if !ZN_WITH_SFML && !defined(__EMSCRIPTEN__)
 // Where input comes from in a build without a window when no other source is set:
 // nothing is ever ready, queued or held.
 class NoInputSource : public InputSource {
@@ -53,7 +56,9 @@ public:
 
 // The source used when no other is set: the window's, in a build that has one.
 std::unique_ptr<InputSource> defaultInputSource() {
-#if ZN_WITH_SFML
+#if defined(__EMSCRIPTEN__)
+  return std::make_unique<BrowserInputSource>();
+#elif ZN_WITH_SFML
   return std::make_unique<WindowInputSource>();
 #else
   return std::make_unique<NoInputSource>();
@@ -97,6 +102,9 @@ int InputManager::startUp() {
     } else if (p_window != nullptr) {
       display.setKeyRepeat(false);
       log.writeLog(2, "InputManager::startUp(): Keyboard repeated disabled.");
+    } else if (display.hasWindow()) {
+      // The web page's canvas: its key repeats are dropped by the page's input.
+      log.writeLog(2, "InputManager::startUp(): Reading input from the web page.");
     } else if (Config::getInstance().getDisplayBackend() == DISPLAY_BACKEND_MEMORY) {
       // The memory backend has no window by design: nothing to warn about.
       log.writeLog(2, "InputManager::startUp(): No window in the memory backend; no input.");

@@ -136,10 +136,17 @@ bool NetworkManager::isValid(std::string event_name) const {
 }
 
 int NetworkManager::startUp() {
+#ifdef __EMSCRIPTEN__
+  // A web page has no sockets: the manager stays off and the game goes on without it.
+  LogManager::getInstance().writeLog(
+      "NetworkManager::startUp(): Warning! No network in a web page; the network manager "
+      "stays off.");
+#else
   // POSIX sockets need no library start-up; sends use MSG_NOSIGNAL so a closed
   // peer gives an error instead of a signal.
   Manager::startUp();
   LogManager::getInstance().writeLog(5, "NetworkManager::startUp(): successfully started.");
+#endif
   return 0;
 }
 

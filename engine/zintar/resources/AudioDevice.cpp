@@ -4,6 +4,8 @@
 
 #if ZN_WITH_SFML
 #include <AL/alc.h>
+#elif defined(__EMSCRIPTEN__)
+#include <zintar/resources/PageVoice.h>
 #endif
 #include <atomic>
 #include <cstdlib>
@@ -54,6 +56,11 @@ bool probeDevice() {
   alcCloseDevice(p_device);
   return usable;
 }
+#elif defined(__EMSCRIPTEN__)
+// A web page plays through the browser's Web Audio, when it has it.
+bool probeDevice() {
+  return PageVoice::pageHasAudio();
+}
 #else
 // A build without SFML has no way to play: there is never a device.
 bool probeDevice() {
@@ -76,7 +83,12 @@ bool isAudioDeviceAvailable() {
 }
 
 void forceAudioDeviceAvailable(bool available) {
-  deviceState() = available && ZN_WITH_SFML ? 1 : 0;
+#ifdef __EMSCRIPTEN__
+  constexpr bool CAN_PLAY = true;
+#else
+  constexpr bool CAN_PLAY = ZN_WITH_SFML;
+#endif
+  deviceState() = available && CAN_PLAY ? 1 : 0;
 }
 
 } // namespace zn

@@ -4,6 +4,8 @@
 
 #if ZN_WITH_SFML
 #include <SFML/Audio.hpp>
+#elif defined(__EMSCRIPTEN__)
+#include <zintar/resources/PageVoice.h>
 #endif
 #include <utility>
 
@@ -16,6 +18,11 @@ namespace zn {
 #if ZN_WITH_SFML
 struct Music::Stream {
   sf::Music music;
+};
+#elif defined(__EMSCRIPTEN__)
+// In a web page the browser decodes the whole piece and plays it.
+struct Music::Stream {
+  PageVoice music;
 };
 #else
 // Nothing plays without SFML: no stream is ever made, and its calls compile to nothing.
@@ -47,7 +54,17 @@ int Music::loadMusic(std::string filename) {
   return 0;
 #else
   std::string why;
-  return isPlayableAudioFile(filename, why, true) ? 0 : -1;
+  if (!isPlayableAudioFile(filename, why, true))
+    return -1;
+#ifdef __EMSCRIPTEN__
+  if (isAudioDeviceAvailable()) {
+    auto p_new = std::make_unique<Stream>();
+    if (p_new->music.loadFile(filename) != 0)
+      return -1;
+    p_stream = std::move(p_new);
+  }
+#endif
+  return 0;
 #endif
 }
 

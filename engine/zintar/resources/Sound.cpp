@@ -4,6 +4,8 @@
 
 #if ZN_WITH_SFML
 #include <SFML/Audio.hpp>
+#elif defined(__EMSCRIPTEN__)
+#include <zintar/resources/PageVoice.h>
 #endif
 #include <algorithm>
 #include <cmath>
@@ -67,6 +69,11 @@ struct Sound::Voice {
     p_buffer = std::move(p_new_buffer);
   }
 };
+#elif defined(__EMSCRIPTEN__)
+// In a web page the browser decodes and plays.
+struct Sound::Voice {
+  PageVoice sound;
+};
 #else
 // Nothing plays without SFML: no voice is ever made, and its calls compile to nothing.
 struct Sound::Voice {
@@ -114,6 +121,11 @@ int Sound::loadTone(float hertz, int milliseconds) {
   if (!p_voice)
     p_voice = std::make_unique<Voice>();
   p_voice->take(std::move(p_new_buffer));
+#elif defined(__EMSCRIPTEN__)
+  auto p_new_voice = std::make_unique<Voice>();
+  if (p_new_voice->sound.loadSamples(samples, TONE_SAMPLE_RATE) != 0)
+    return -1;
+  p_voice = std::move(p_new_voice);
 #endif
   return 0;
 }
@@ -130,6 +142,12 @@ int Sound::loadSound(std::string filename) {
   if (!p_voice)
     p_voice = std::make_unique<Voice>();
   p_voice->take(std::move(p_new_buffer));
+#elif defined(__EMSCRIPTEN__)
+  // The browser decodes later: the headers are checked now.
+  auto p_new_voice = std::make_unique<Voice>();
+  if (!decodes(filename) || p_new_voice->sound.loadFile(filename) != 0)
+    return -1;
+  p_voice = std::move(p_new_voice);
 #endif
   return 0;
 }

@@ -1,5 +1,8 @@
 #include <zintar/resources/XpFile.h>
 
+#include <zintar/BuildOptions.h>
+
+#if ZN_WITH_ZLIB
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -318,3 +321,38 @@ int writeXpFile(const std::string &path, const Sprite &sprite) {
 }
 
 } // namespace zn
+
+#else // no zlib: REXPaint images, which are gzip files, cannot be read or written
+
+#include <zintar/core/LogManager.h>
+
+namespace zn {
+
+namespace {
+
+void noZlib(const char *caller) {
+  LogManager::getInstance().writeLog("%s: Error! This build of the engine has no zlib "
+                                     "(ZN_WITH_ZLIB is OFF): REXPaint images are not supported.",
+                                     caller);
+}
+
+} // namespace
+
+std::unique_ptr<Sprite> readXpSprite(const unsigned char *, std::size_t) {
+  noZlib("readXpSprite()");
+  return nullptr;
+}
+
+std::unique_ptr<Sprite> readXpFile(const std::string &) {
+  noZlib("readXpSprite()");
+  return nullptr;
+}
+
+int writeXpFile(const std::string &, const Sprite &) {
+  noZlib("writeXpFile()");
+  return -1;
+}
+
+} // namespace zn
+
+#endif

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds Torv and the examples hello, room, chase and delve as web pages with Debian's
+# emscripten: DIR/torv.html beside torv.js, torv.wasm and torv.data (the game's files),
+# one such page per example, and zn-font.ttf. The build tree is DIR/build.
+# Usage: scripts/build-web.sh [dir]   (default: build-web)
+# Serve DIR over HTTP (python3 -m http.server -d DIR) and open torv.html; see docs/web.md.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$(realpath -m "${1:-$root/build-web}")"
+
+"$root/scripts/install-deps.sh" web
+
+# emscripten's JavaScript optimizer finds Debian's acorn there.
+export NODE_PATH=/usr/share/nodejs
+# Several clones share the compiled objects, as in the native build.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER="env;CCACHE_BASEDIR=$root;CCACHE_NOHASHDIR=true;ccache")
+fi
+
+# No SFML, zlib, terminal or network in a page; no tests, benchmarks or tools.
+emcmake cmake -S "$root" -B "$out/build" -DCMAKE_BUILD_TYPE=Release \
+  -DZN_WITH_SFML=OFF -DZN_WITH_ZLIB=OFF -DZN_LTO=OFF -DZN_INSTALL=OFF \
+  -DZN_BUILD_TESTS=OFF -DZN_BUILD_BENCH=OFF -DZN_BUILD_TOOLS=OFF \
+  -DZN_BUILD_GAME=ON -DZN_BUILD_EXAMPLES=ON -DZN_WEB_OUTPUT_DIR="$out" "${launcher[@]}" >/dev/null
+cmake --build "$out/build" -j2 --target torv example_hello example_room example_chase \
+  example_delve
+echo "web pages in $out:"
+ls "$out"/*.html

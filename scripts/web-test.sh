@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Builds the web pages (scripts/build-web.sh) and plays Torv's page in headless Chromium:
+# the page is served from 127.0.0.1, driven over the DevTools protocol by
+# tests/web/drive-torv.mjs (start screen, P, D held, HUD, music, colours; a native
+# recording replayed against its golden frames) and every example page must draw its
+# first frame with no error in the console.
+# Usage: scripts/web-test.sh [dir]   (default: build-web; the pages' folder)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$(realpath -m "${1:-$root/build-web}")"
+
+"$root/scripts/build-web.sh" "$out" >/dev/null
+# What a player downloads for each page (an example without files has no .data).
+for page in torv hello room chase delve; do
+  files=("$out/$page".{html,js,wasm} "$out/zn-font.ttf")
+  [ -f "$out/$page.data" ] && files+=("$out/$page.data")
+  echo "figure ${page}_page_bytes $(cat "${files[@]}" | wc -c)"
+done
+
+scratch="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+http_port="$(free_port)"
+python3 -m http.server "$http_port" --bind 127.0.0.1 -d "$out" >"$scratch/http.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do
+  curl -sf "http://127.0.0.1:$http_port/torv.html" >/dev/null && break
+  sleep 0.1
+done
+
+chromium_flags=(--headless --no-sandbox --disable-gpu --disable-quic --no-first-run
+  --disable-background-networking --disable-component-update --disable-sync)
+
+# drive <page> [driver options]: one headless Chromium on a fresh profile, with nothing
+# fetched from outside, opens the page and the driver checks it.
+drive() {
+  local page="$1" port chromium_pid result=0
+  shift
+  port="$(free_port)"
+  chromium "${chromium_flags[@]}" --user-data-dir="$scratch/profile-$port" \
+    --remote-debugging-address=127.0.0.1 --remote-debugging-port="$port" --window-size=1280,800 \
+    about:blank >"$scratch/chromium-$port.log" 2>&1 &
+  chromium_pid=$!
+  pids+=("$chromium_pid")
+  node --experimental-websocket --no-warnings "$root/tests/web/drive-torv.mjs" \
+    "http://127.0.0.1:$http_port/$page.html" "$port" "$out/$page-screenshot.png" "$@" || result=1
+  kill "$chromium_pid" 2>/dev/null || true
+  wait "$chromium_pid" 2>/dev/null || true
+  return $result
+}
+
+status=0
+drive torv || status=1
+# Recordings made natively, replayed in the page: their golden frames as natively.
+for recording in chest-and-pause rooms-coin-last-life; do
+  drive torv --replay "$root/tests/game/replays/$recording.rec" "$root/tests/game/golden" ||
+    status=1
+done
+# The examples: each draws a frame in colour, with no error in its console.
+for example in hello room chase delve; do
+  drive "$example" --first-frame-only || status=1
+done
+# As a visitor first sees it: Chromium's own screenshot after 15 s of the page's time
+# shows the start screen in colour, not a blank page.
+timeout 120 chromium "${chromium_flags[@]}" --user-data-dir="$scratch/profile-screenshot" \
+  --window-size=1200,750 --virtual-time-budget=15000 --screenshot="$out/torv-start.png" \
+  "http://127.0.0.1:$http_port/torv.html" >"$scratch/chromium-screenshot.log" 2>&1 || status=1
+python3 "$root/tests/web/png-colours.py" "$out/torv-start.png" 5000 || status=1
+exit $status
