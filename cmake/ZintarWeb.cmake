@@ -21,6 +21,13 @@ set(ZN_WEB_LINK_OPTIONS
   "--pre-js=${ZN_WEB_DIR}/zintar-pre.js"
   "--shell-file=${ZN_WEB_DIR}/shell.html")
 
+# Linking with ASYNCIFY at -O3 takes about a minute a page; a lower level (-O1) links in
+# seconds for tests, at the cost of a larger, slower page.
+set(ZN_WEB_LINK_OPT "" CACHE STRING "Optimisation level the pages are linked at (empty: the build type's)")
+if(ZN_WEB_LINK_OPT)
+  list(APPEND ZN_WEB_LINK_OPTIONS "${ZN_WEB_LINK_OPT}")
+endif()
+
 # zintar_web_page(target WORKDIR dir FILES source@dest...): makes the program a page
 # whose packed files are the FILES (emscripten's --preload-file source@dest) and which
 # runs in WORKDIR of its virtual file system.

@@ -3,6 +3,8 @@
 # emscripten: DIR/torv.html beside torv.js, torv.wasm and torv.data (the game's files),
 # one such page per example, and zn-font.ttf. The build tree is DIR/build.
 # Usage: scripts/build-web.sh [dir]   (default: build-web)
+# ZN_WEB_LINK_OPT (e.g. -O1) links the pages at another optimisation level than the
+# release build's -O3: much quicker links, a larger and slower page (the tests use it).
 # Serve DIR over HTTP (python3 -m http.server -d DIR) and open torv.html; see docs/web.md.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -22,7 +24,8 @@ fi
 emcmake cmake -S "$root" -B "$out/build" -DCMAKE_BUILD_TYPE=Release \
   -DZN_WITH_SFML=OFF -DZN_WITH_ZLIB=OFF -DZN_LTO=OFF -DZN_INSTALL=OFF \
   -DZN_BUILD_TESTS=OFF -DZN_BUILD_BENCH=OFF -DZN_BUILD_TOOLS=OFF \
-  -DZN_BUILD_GAME=ON -DZN_BUILD_EXAMPLES=ON -DZN_WEB_OUTPUT_DIR="$out" "${launcher[@]}" >/dev/null
+  -DZN_BUILD_GAME=ON -DZN_BUILD_EXAMPLES=ON -DZN_WEB_OUTPUT_DIR="$out" -DZN_WEB_LINK_OPT="${ZN_WEB_LINK_OPT:-}" "${launcher[@]}" \
+  >/dev/null
 cmake --build "$out/build" -j2 --target torv example_hello example_room example_chase \
   example_delve
 echo "web pages in $out:"

@@ -121,11 +121,16 @@ async function openPage() {
 }
 
 async function playTorv() {
-  // A click on the canvas gives the game the keyboard.
+  // A click in the middle of the canvas gives the game the keyboard.
+  const [x, y] = await evaluate('(() => { const r = document.getElementById("canvas")' +
+                                '.getBoundingClientRect(); return [r.left + r.width / 2, ' +
+                                'r.top + r.height / 2]; })()');
+  console.log(`figure canvas_centre ${Math.round(x)},${Math.round(y)} focused ` +
+              (await evaluate('document.activeElement && document.activeElement.id')));
   await chrome.send('Input.dispatchMouseEvent',
-                    {type: 'mousePressed', x: 200, y: 200, button: 'left', clickCount: 1});
+                    {type: 'mousePressed', x, y, button: 'left', clickCount: 1});
   await chrome.send('Input.dispatchMouseEvent',
-                    {type: 'mouseReleased', x: 200, y: 200, button: 'left', clickCount: 1});
+                    {type: 'mouseReleased', x, y, button: 'left', clickCount: 1});
   await key('keyDown', 'KeyP');
   await sleep(100);
   await key('keyUp', 'KeyP');
