@@ -57,10 +57,14 @@ consumer() { "$root/scripts/consumer-test.sh" "$root/build"; }
 # free of SFML (see scripts/nosfml-test.sh).
 no_sfml() { "$root/scripts/nosfml-test.sh" "${ctest_args[@]}"; }
 
-# The benchmarks and tools are not tests: the sanitizer build leaves them out.
+# The benchmarks and tools are not tests: the sanitizer build leaves them out, and the
+# headers compiled one by one, which the first build checked already. Its objects are
+# thrown away after the run, so it is built light: -Og compiles about three times faster
+# than -O2 with AddressSanitizer, and -g1 keeps the file and line of every frame a report
+# prints.
 sanitizer_build() {
   "$root/scripts/build.sh" "$root/build-asan" -DZN_SANITIZE=ON -DZN_BUILD_BENCH=OFF \
-    -DZN_BUILD_TOOLS=OFF
+    -DZN_BUILD_TOOLS=OFF -DZN_HEADER_CHECK=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG"
 }
 
 # Memory errors and undefined behaviour everywhere. Many tests leave their objects in
