@@ -34,7 +34,14 @@ xvfb() {
 
 install_deps() { "$root/scripts/install-deps.sh"; }
 
-build() { "$root/scripts/build.sh" "$root/build"; }
+# --quick builds only what the plain suites run (no benchmarks).
+build() {
+  if [ "$quick" = true ]; then
+    "$root/scripts/build.sh" "$root/build" --target zn_test_programs
+  else
+    "$root/scripts/build.sh" "$root/build"
+  fi
+}
 
 # API reference: every public class and operation has its comment, so doxygen writes
 # no warning; any warning fails the run (older doxygen cannot make all of them errors).
