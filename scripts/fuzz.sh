@@ -4,18 +4,32 @@
 # build-fuzz, then for each harness replays its committed corpus (fuzz/corpus/<name>/)
 # and fuzzes it for a fixed number of runs from a fixed seed, so every run of this
 # script does the same work. The harness that draws runs under Xvfb.
-# Usage: scripts/fuzz.sh [harness names...]   (default: all)
+# Usage: scripts/fuzz.sh [--build-only] [harness names...]   (default: all)
+# --build-only builds the harnesses and stops (the test command builds them early).
 # ZN_FUZZ_RUNS_FACTOR multiplies every run count (default 1).
 # Inputs that fail are written to build-fuzz/fuzz-crashes/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-fuzz"
 
+build_only=false
+if [ "${1:-}" = "--build-only" ]; then
+  build_only=true
+  shift
+fi
+
 start=$(date +%s)
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DZN_FUZZ=ON -DZN_BUILD_TESTS=OFF >/dev/null
+generator=()
+if [ ! -e "$build/CMakeCache.txt" ] && command -v ninja >/dev/null; then
+  generator=(-G Ninja)
+fi
+cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ -DZN_FUZZ=ON -DZN_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j2 --target zn_fuzzers
 echo "fuzz: build took $(($(date +%s) - start)) s"
+if [ "$build_only" = true ]; then
+  exit 0
+fi
 
 # name  runs  max_len  display
 harnesses=(

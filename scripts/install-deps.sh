@@ -22,7 +22,7 @@ play_packages=(
 )
 test_packages=(
   googletest libgtest-dev
-  xvfb xauth x11-utils libxtst-dev ccache
+  xvfb xauth x11-utils libxtst-dev ccache ninja-build
   imagemagick
   clang clang-format
   doxygen

@@ -11,7 +11,8 @@
 #
 # --quick builds and runs the plain suites only (for working between commits).
 # Each step is timed; the times are printed at the end, also when a step fails (the
-# run stops at the first failing step).
+# run stops at the first failing step). The sanitizer and fuzzing builds run in the
+# background during the plain suites (see "Builds in the background").
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -33,7 +34,14 @@ xvfb() {
 
 install_deps() { "$root/scripts/install-deps.sh"; }
 
-build() { "$root/scripts/build.sh" "$root/build"; }
+# --quick builds only what the plain suites run (no benchmarks).
+build() {
+  if [ "$quick" = true ]; then
+    "$root/scripts/build.sh" "$root/build" --target zn_test_programs
+  else
+    "$root/scripts/build.sh" "$root/build"
+  fi
+}
 
 # API reference: every public class and operation has its comment, so doxygen writes
 # no warning; any warning fails the run (older doxygen cannot make all of them errors).
@@ -60,10 +68,14 @@ no_sfml() { "$root/scripts/nosfml-test.sh" "${ctest_args[@]}"; }
 # The game and examples as web pages, played in headless Chromium (scripts/web-test.sh).
 web() { "$root/scripts/web-test.sh"; }
 
-# The benchmarks and tools are not tests: the sanitizer build leaves them out.
+# The benchmarks and tools are not tests: the sanitizer build leaves them out, and the
+# headers compiled one by one, which the first build checked already. Its objects are
+# thrown away after the run, so it is built light: -Og compiles about three times faster
+# than -O2 with AddressSanitizer, and -g1 keeps the file and line of every frame a report
+# prints.
 sanitizer_build() {
   "$root/scripts/build.sh" "$root/build-asan" -DZN_SANITIZE=ON -DZN_BUILD_BENCH=OFF \
-    -DZN_BUILD_TOOLS=OFF
+    -DZN_BUILD_TOOLS=OFF -DZN_HEADER_CHECK=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG"
 }
 
 # Memory errors and undefined behaviour everywhere. Many tests leave their objects in
@@ -85,6 +97,7 @@ soak() {
 }
 
 # Fuzzing: the committed corpora replayed, then a fixed number of runs per harness.
+fuzz_build() { "$root/scripts/fuzz.sh" --build-only; }
 fuzz() { "$root/scripts/fuzz.sh"; }
 
 # ---- Running them ------------------------------------------------------------
@@ -96,45 +109,115 @@ step_names=()
 step_times=()
 step_results=()
 failed=""
+first_build_start=""
+
+record_step() {
+  step_names+=("$1")
+  step_times+=("$2")
+  step_results+=("$3")
+}
 
 # run_step <name> <function>: runs it unless a step before it failed, and times it.
 run_step() {
   local name="$1" start
   shift
   if [ -n "$failed" ]; then
-    step_names+=("$name")
-    step_times+=("-")
-    step_results+=("not run")
+    record_step "$name" "-" "not run"
     return
   fi
   start=$(date +%s)
   if "$@"; then
-    step_results+=("ok")
+    record_step "$name" "$(($(date +%s) - start))" "ok"
   else
-    step_results+=("FAILED")
+    record_step "$name" "$(($(date +%s) - start))" "FAILED"
     failed="$name"
   fi
-  step_names+=("$name")
-  step_times+=("$(($(date +%s) - start))")
 }
 
-# Package installs are left out of the total, which counts from the first build step.
+# ---- Builds in the background ----------------------------------------------------
+# The sanitizer and fuzzing builds are not needed until their suites run. They are built
+# one after the other in the background, at low priority, while the plain suites, the
+# consumer and the build without SFML run: those mostly wait on the clock, windows and
+# sockets, so the compiler takes the cores they leave idle and gives them back when they
+# need them. Each build writes its output to a log, shown when it fails.
+background_dir="$root/build/test-steps"
+background_pid=""
+
+start_background() {
+  rm -rf "$background_dir"
+  mkdir -p "$background_dir"
+  set -m # its own process group, so that stop_background ends all of it
+  (
+    renice -n 10 -p "$BASHPID" >/dev/null
+    for step in "$@"; do
+      start=$(date +%s)
+      if "$step" >"$background_dir/$step.log" 2>&1; then
+        result=ok
+      else
+        result=FAILED
+      fi
+      echo "$result $(($(date +%s) - start))" >"$background_dir/$step.result"
+      [ "$result" = ok ] || exit 1
+    done
+  ) &
+  background_pid=$!
+  set +m
+}
+
+stop_background() {
+  if [ -n "$background_pid" ] && kill -0 "$background_pid" 2>/dev/null; then
+    kill -- "-$background_pid" 2>/dev/null
+    wait "$background_pid" 2>/dev/null
+  fi
+}
+
+# wait_background <name> <function>: waits for that background build and records it as a
+# step (its own wall time, which overlaps the steps run meanwhile).
+wait_background() {
+  local name="$1" step="$2" result="" time="-"
+  if [ -n "$failed" ]; then
+    record_step "$name" "-" "not run"
+    return
+  fi
+  while [ ! -e "$background_dir/$step.result" ] && kill -0 "$background_pid" 2>/dev/null; do
+    sleep 1
+  done
+  if [ -e "$background_dir/$step.result" ]; then
+    read -r result time <"$background_dir/$step.result"
+  fi
+  if [ "$result" = ok ]; then
+    record_step "$name" "$time" "ok (background)"
+    return
+  fi
+  echo "$name failed; the end of $background_dir/$step.log:" >&2
+  tail -n 60 "$background_dir/$step.log" >&2 || true
+  record_step "$name" "$time" "FAILED (background)"
+  failed="$name"
+}
+
+# Package installs are left out of the total, which counts from the first build step to
+# the end (background builds overlap other steps, so it is less than their sum).
 summary() {
-  local i total=0
+  local i total="-"
+  stop_background
+  if [ -n "$first_build_start" ]; then
+    total=$(($(date +%s) - first_build_start))
+  fi
   echo
   echo "scripts/test.sh steps (wall time, s):"
   for i in "${!step_names[@]}"; do
     printf '  %-18s %6s  %s\n' "${step_names[$i]}" "${step_times[$i]}" "${step_results[$i]}"
-    if [ "${step_times[$i]}" != "-" ] && [ "${step_names[$i]}" != "install deps" ]; then
-      total=$((total + step_times[$i]))
-    fi
   done
   printf '  %-18s %6s\n' "total (no installs)" "$total"
 }
 trap summary EXIT
 
 run_step "install deps" install_deps
+first_build_start=$(date +%s)
 run_step "build" build
+if [ "$quick" = false ] && [ -z "$failed" ]; then
+  start_background sanitizer_build fuzz_build
+fi
 if [ "$quick" = false ]; then
   run_step "docs" docs
 fi
@@ -143,9 +226,10 @@ if [ "$quick" = false ]; then
   run_step "consumer" consumer
   run_step "no SFML" no_sfml
   run_step "web" web
-  run_step "sanitizer build" sanitizer_build
+  wait_background "sanitizer build" sanitizer_build
   run_step "sanitizer suites" sanitizer_suites
   run_step "soak" soak
+  wait_background "fuzz build" fuzz_build
   run_step "fuzz" fuzz
 fi
 
