@@ -6,6 +6,7 @@
 #include "support/PpmImage.h"
 #include "support/PrivateXvfb.h"
 #include "support/TestPaths.h"
+#include "support/TorvReplay.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,8 @@ TEST_P(TorvTileset, TheStartScreenIsDrawnFromTheSheet) {
   const SheetCase &c = GetParam();
   zn_test::PrivateXvfb display("1280x1024x24");
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-  const int width = 100 * c.tile_w, height = 30 * c.tile_h;
+  // Torv's grid (its settings), each cell one tile.
+  const int width = zn_test::TORV_COLUMNS * c.tile_w, height = zn_test::TORV_ROWS * c.tile_h;
   const std::string size = "window_horizontal_pixels:" + std::to_string(width) +
                            ",window_vertical_pixels:" + std::to_string(height) + ",";
   zn_test::PpmImage font_picture, sheet_picture;

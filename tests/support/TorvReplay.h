@@ -27,7 +27,8 @@ struct FrameLog {
 // Reads a frame log; rows_per_frame is the grid's height when it holds the text, else 0.
 FrameLog readFrameLog(const std::string &text, int rows_per_frame);
 
-// The grid's height in Torv's settings.
+// The grid's size in Torv's settings (run/zn-config.txt).
+constexpr int TORV_COLUMNS = 100;
 constexpr int TORV_ROWS = 36;
 
 // What a run of Torv left behind once it ended.
