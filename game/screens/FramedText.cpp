@@ -18,23 +18,6 @@ FrameGlyphs frameGlyphs() {
   return {'+', '+', '+', '+', '-', '|'};
 }
 
-int drawText(zn::Vector world_pos, const std::string &text, zn::Justification just,
-             zn::Color color) {
-  zn::DisplayManager &display = zn::DisplayManager::getInstance();
-  if (!display.isStarted() || !display.isDrawing())
-    return display.drawString(world_pos, std::string(), just, color); // its refusal, logged
-  const int length = static_cast<int>(text.size());
-  zn::Vector start = world_pos;
-  if (just == zn::CENTER_JUSTIFIED)
-    start.setX(start.getX() - length / 2);
-  else if (just == zn::RIGHT_JUSTIFIED)
-    start.setX(start.getX() - length);
-  for (int i = 0; i < length; i++)
-    display.drawCh(zn::Vector(start.getX() + i, start.getY()), text[static_cast<std::size_t>(i)],
-                   color);
-  return 0;
-}
-
 FramedText::FramedText(std::vector<std::string> new_lines)
     : lines(std::move(new_lines)), inner_width(4), glyphs{}, built(false) {
   std::size_t widest = 0;
@@ -60,17 +43,18 @@ int FramedText::draw(float centre_x, float centre_y, int red_line, int yellow_li
   const int height = static_cast<int>(lines.size()) + 2;
   const float left = centre_x - static_cast<float>(inner_width / 2) - 1;
   const float frame_top = centre_y - static_cast<float>(height / 2);
-  int result = drawText(zn::Vector(left, frame_top), top, zn::LEFT_JUSTIFIED, zn::WHITE);
-  result += drawText(zn::Vector(left, frame_top + static_cast<float>(height - 1)), bottom,
-                     zn::LEFT_JUSTIFIED, zn::WHITE);
+  zn::DisplayManager &display = zn::DisplayManager::getInstance();
+  int result = display.drawString(zn::Vector(left, frame_top), top, zn::LEFT_JUSTIFIED, zn::WHITE);
+  result += display.drawString(zn::Vector(left, frame_top + static_cast<float>(height - 1)), bottom,
+                               zn::LEFT_JUSTIFIED, zn::WHITE);
   for (int i = 0; i < static_cast<int>(lines.size()); i++) {
     const float y = frame_top + 1 + static_cast<float>(i);
-    result += drawText(zn::Vector(left, y), side, zn::LEFT_JUSTIFIED, zn::WHITE);
+    result += display.drawString(zn::Vector(left, y), side, zn::LEFT_JUSTIFIED, zn::WHITE);
     const zn::Color color = i == red_line ? zn::RED : i == yellow_line ? zn::YELLOW : zn::WHITE;
     const std::string &line = lines[static_cast<std::size_t>(i)];
     const float x =
         left + 1 + static_cast<float>((inner_width - static_cast<int>(line.size())) / 2);
-    result += drawText(zn::Vector(x, y), line, zn::LEFT_JUSTIFIED, color);
+    result += display.drawString(zn::Vector(x, y), line, zn::LEFT_JUSTIFIED, color);
   }
   return result;
 }

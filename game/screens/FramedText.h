@@ -15,11 +15,6 @@ struct FrameGlyphs {
 };
 FrameGlyphs frameGlyphs();
 
-// Draws text as DisplayManager::drawString does (same cells, same result), from text the
-// caller keeps: drawString takes its text by value, which copies a long line every frame.
-int drawText(zn::Vector world_pos, const std::string &text, zn::Justification just,
-             zn::Color color);
-
 // Lines of text centred under each other in a frame. The frame's rows are built once,
 // and again only when the frame's characters change, so drawing a frame allocates nothing.
 class FramedText {

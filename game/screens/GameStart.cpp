@@ -108,11 +108,13 @@ int GameStart::drawScores() {
   const int below_title =
       p_sprite == nullptr ? 2 : p_sprite->getHeight() - p_sprite->getHeight() / 2;
   float y = centre.getY() + static_cast<float>(below_title);
-  int result =
-      drawText(zn::Vector(centre.getX(), y), score_title, zn::CENTER_JUSTIFIED, zn::YELLOW);
+  zn::DisplayManager &display = zn::DisplayManager::getInstance();
+  int result = display.drawString(zn::Vector(centre.getX(), y), score_title, zn::CENTER_JUSTIFIED,
+                                  zn::YELLOW);
   for (const std::string &line : score_lines) {
     y += 1;
-    result += drawText(zn::Vector(centre.getX(), y), line, zn::CENTER_JUSTIFIED, zn::WHITE);
+    result +=
+        display.drawString(zn::Vector(centre.getX(), y), line, zn::CENTER_JUSTIFIED, zn::WHITE);
   }
   return result;
 }

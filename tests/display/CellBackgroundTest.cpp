@@ -113,22 +113,17 @@ protected:
     if (!zn_test::haveDisplay())
       GTEST_SKIP() << "no X display";
     const std::string cells = GetParam() ? "true" : "false";
-    ASSERT_EQ(0, zn_test::startDisplay("window_horizontal_chars:20,window_vertical_chars:10,"
-                                       "window_horizontal_pixels:400,window_vertical_pixels:300,"
-                                       "font_scale:1,window_background_color:black,glyphs_in_cells:" +
-                                       cells + ","));
+    ASSERT_EQ(0,
+              zn_test::startDisplay("window_horizontal_chars:20,window_vertical_chars:10,"
+                                    "window_horizontal_pixels:400,window_vertical_pixels:300,"
+                                    "font_scale:1,window_background_color:black,glyphs_in_cells:" +
+                                    cells + ","));
     WorldManager::getInstance().setView(Box(Vector(0, 0), COLUMNS, ROWS));
   }
 
   sf::Image present(const std::function<void()> &frame) {
-    DisplayManager &display = DisplayManager::getInstance();
-    const std::string file = zn_test::makeTempDir() + "/frame.bmp";
     frame();
-    EXPECT_EQ(0, display.saveScreenshot(file));
-    display.swapBuffers();
-    sf::Image image;
-    EXPECT_TRUE(image.loadFromFile(file));
-    return image;
+    return zn_test::presentAndCapture();
   }
 };
 

@@ -104,14 +104,8 @@ protected:
 
   // The frame as presented, through the window's own screenshot.
   sf::Image present(const std::function<void()> &frame) {
-    DisplayManager &display = DisplayManager::getInstance();
-    const std::string file = zn_test::makeTempDir() + "/frame.bmp";
     frame();
-    EXPECT_EQ(0, display.saveScreenshot(file));
-    display.swapBuffers();
-    sf::Image image;
-    EXPECT_TRUE(image.loadFromFile(file));
-    return image;
+    return zn_test::presentAndCapture();
   }
 };
 
@@ -142,25 +136,19 @@ TEST_P(GlyphsInCells, NoGlyphDrawsIntoANeighbouringCell) {
 
 TEST_P(GlyphsInCells, TheKeptPictureShowsWhatDrawingInFullShows) {
   // Walkers between cells over a room of shades, with and without the frame cache.
-  auto frames = [](bool cache) {
+  auto frames = [this](bool cache) {
     DisplayManager &display = DisplayManager::getInstance();
     display.setFrameCache(cache);
     display.swapBuffers(); // start from a cleared window
     std::vector<sf::Image> pictures;
     for (int frame = 0; frame < 5; frame++) {
-      const sf::Image image = [&] {
-        const std::string file = zn_test::makeTempDir() + "/frame.bmp";
+      const sf::Image image = present([&] {
         for (int y = 0; y < ROWS; y++)
           for (int x = 0; x < COLUMNS; x++)
             draw(static_cast<float>(x), static_cast<float>(y), (x + y) % 3 ? '.' : SHADE, WHITE);
         display.drawString(Vector(40.33f + 0.33f * frame, 12.5f), "W@W", LEFT_JUSTIFIED, GREEN);
         display.drawString(Vector(40, 12), "HUD", LEFT_JUSTIFIED, RED);
-        EXPECT_EQ(0, display.saveScreenshot(file));
-        display.swapBuffers();
-        sf::Image picture;
-        EXPECT_TRUE(picture.loadFromFile(file));
-        return picture;
-      }();
+      });
       pictures.push_back(image);
     }
     return pictures;

@@ -104,22 +104,6 @@ sf::Color expected(const Sheet &sheet, const Drawn &d, unsigned int x, unsigned 
   }
 }
 
-bool resizeWindow(unsigned int width, unsigned int height) {
-  sf::RenderWindow *p_window = DisplayManager::getInstance().getWindow();
-  p_window->setSize(sf::Vector2u(width, height));
-  for (int attempt = 0; attempt < 200; attempt++) {
-    sf::Event event;
-    while (p_window->pollEvent(event)) {
-    }
-    if (p_window->getSize() == sf::Vector2u(width, height)) {
-      DisplayManager::getInstance().swapBuffers();
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 // Draws the cells, presents the frame and reads it back through the window's screenshot.
 sf::Image present(const std::vector<Drawn> &cells) {
   DisplayManager &display = DisplayManager::getInstance();
@@ -130,12 +114,7 @@ sf::Image present(const std::vector<Drawn> &cells) {
     else
       display.drawCh(at, d.ch, d.fg.r, d.fg.g, d.fg.b);
   }
-  const std::string file = zn_test::makeTempDir() + "/frame.png";
-  EXPECT_EQ(0, display.saveScreenshot(file));
-  display.swapBuffers();
-  sf::Image image;
-  EXPECT_TRUE(image.loadFromFile(file));
-  return image;
+  return zn_test::presentAndCapture();
 }
 
 // Pixels of the picture (the grid scaled by `scale`, no border) that differ from what the
@@ -210,7 +189,7 @@ TEST_P(TilesetScale, EveryPixelComesFromItsTile) {
   EXPECT_EQ(72, DisplayManager::getInstance().getHorizontalPixels());
   EXPECT_EQ(60, DisplayManager::getInstance().getVerticalPixels());
   if (scale > 1) {
-    ASSERT_TRUE(resizeWindow(72 * scale, 60 * scale));
+    ASSERT_TRUE(zn_test::resizeWindow(72 * scale, 60 * scale));
   }
   const sf::Color yellow(250, 220, 10), teal(0, 128, 128), dark_red(90, 0, 0);
   const std::vector<Drawn> cells = everyCell({

@@ -28,24 +28,6 @@ const std::string GRID = "window_horizontal_chars:10,window_vertical_chars:5,"
                          "window_horizontal_pixels:200,window_vertical_pixels:100,"
                          "window_background_color:blue,window_style:resizable,";
 
-// Resizes the window and takes its events until the new size is seen (the window
-// reports it as an event); then a frame places the grid for it.
-bool resizeWindow(unsigned int width, unsigned int height) {
-  sf::RenderWindow *p_window = DisplayManager::getInstance().getWindow();
-  p_window->setSize(sf::Vector2u(width, height));
-  for (int attempt = 0; attempt < 200; attempt++) {
-    sf::Event event;
-    while (p_window->pollEvent(event)) {
-    }
-    if (p_window->getSize() == sf::Vector2u(width, height)) {
-      DisplayManager::getInstance().swapBuffers();
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 // The bounding box of the pixels for which test holds; empty when none.
 sf::IntRect boundsOf(const sf::Image &image, bool (*test)(sf::Color)) {
   int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
@@ -107,7 +89,7 @@ TEST_P(WindowScaling, TheGridIsPlacedAndTheSquareKeepsItsShape) {
   const ScalingCase &c = GetParam();
   ASSERT_EQ(0, zn_test::startDisplay(GRID + "window_scaling:" + c.scaling + ","));
   DisplayManager &display = DisplayManager::getInstance();
-  ASSERT_TRUE(resizeWindow(c.width, c.height));
+  ASSERT_TRUE(zn_test::resizeWindow(c.width, c.height));
   EXPECT_TRUE(display.isWindowScaled());
   const sf::Image image = drawGridAndSquare();
   ASSERT_EQ(sf::Vector2u(c.width, c.height), image.getSize());
@@ -127,7 +109,7 @@ TEST_P(WindowScaling, TheGridIsPlacedAndTheSquareKeepsItsShape) {
   EXPECT_NEAR(c.grid.left + 80 * scale_x, square.left, 1.0);
   EXPECT_NEAR(c.grid.top + 30 * scale_y, square.top, 1.0);
   // Back at the grid's own size, nothing is scaled and frames may use the kept picture.
-  ASSERT_TRUE(resizeWindow(GRID_WIDTH, GRID_HEIGHT));
+  ASSERT_TRUE(zn_test::resizeWindow(GRID_WIDTH, GRID_HEIGHT));
   EXPECT_FALSE(display.isWindowScaled());
   EXPECT_EQ(sf::IntRect(0, 0, GRID_WIDTH, GRID_HEIGHT),
             boundsOf(drawGridAndSquare(), isGreenOrRed));
@@ -160,7 +142,7 @@ TEST(SerialWindowScaling, AClickAfterAResizeArrivesAtTheCellUnderThePointer) {
   ASSERT_EQ(0, zn_test::startDisplay(GRID));
   DisplayManager &display = DisplayManager::getInstance();
   ASSERT_TRUE(x.focus(*display.getWindow()));
-  ASSERT_TRUE(resizeWindow(500, 260));
+  ASSERT_TRUE(zn_test::resizeWindow(500, 260));
   WindowInputSource source;
   InputReport report;
   while (source.pollInput(report)) {

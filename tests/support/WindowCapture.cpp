@@ -1,7 +1,11 @@
 #include "support/WindowCapture.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 #include "support/TestPaths.h"
 #include <zintar/core/Config.h>
@@ -21,6 +25,32 @@ sf::Image captureWindow() {
   texture.create(size.x, size.y);
   texture.update(*p_window);
   return texture.copyToImage();
+}
+
+sf::Image presentAndCapture() {
+  zn::DisplayManager &display = zn::DisplayManager::getInstance();
+  const std::string file = makeTempDir() + "/frame.png";
+  EXPECT_EQ(0, display.saveScreenshot(file));
+  display.swapBuffers();
+  sf::Image image;
+  EXPECT_TRUE(image.loadFromFile(file));
+  return image;
+}
+
+bool resizeWindow(unsigned int width, unsigned int height) {
+  sf::RenderWindow *p_window = zn::DisplayManager::getInstance().getWindow();
+  p_window->setSize(sf::Vector2u(width, height));
+  for (int attempt = 0; attempt < 200; attempt++) {
+    sf::Event event;
+    while (p_window->pollEvent(event)) {
+    }
+    if (p_window->getSize() == sf::Vector2u(width, height)) {
+      zn::DisplayManager::getInstance().swapBuffers();
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 int countPixels(const sf::Image &image, sf::IntRect area,

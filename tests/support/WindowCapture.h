@@ -12,6 +12,14 @@ namespace zn_test {
 // Flushes the pending characters and reads the window's back buffer.
 sf::Image captureWindow();
 
+// Presents the frame drawn so far and returns the picture the window showed, read back
+// through the window's own screenshot.
+sf::Image presentAndCapture();
+
+// Resizes the window and takes its events until the new size is seen (the window
+// reports it as an event); then a frame places the grid for it. False when it never is.
+bool resizeWindow(unsigned int width, unsigned int height);
+
 // Number of pixels in the rectangle (clipped to the image) for which test holds.
 int countPixels(const sf::Image &image, sf::IntRect area,
                 const std::function<bool(sf::Color)> &test);

@@ -74,13 +74,7 @@ int BrowserRenderer::open(const DisplayFrame &blank, std::string &error) {
     log.writeLog("DisplayManager::startUp(): Error! %s.", error.c_str());
     return -1;
   }
-  const std::string toggle = config.getFullscreenToggleKey();
-  if (!parseKeyChord(toggle, toggle_key)) {
-    log.writeLog("DisplayManager::startUp(): Warning! fullscreen_toggle_key:%s is not a key "
-                 "(e.g. alt+enter, ctrl+shift+f, f11 or none); no key toggles full screen.",
-                 toggle.c_str());
-    toggle_key = KeyChord();
-  }
+  toggle_key = fullscreenToggleChord();
   opened = true;
   shown_cells.clear();
   shown_shapes = false;

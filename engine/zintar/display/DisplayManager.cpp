@@ -172,7 +172,8 @@ int DisplayManager::drawCh(Vector world_pos, char ch, CellColor color, CellColor
   return 0;
 }
 
-int DisplayManager::drawString(Vector world_pos, std::string str, Justification just, Color color) {
+int DisplayManager::drawString(Vector world_pos, const std::string &str, Justification just,
+                               Color color) {
   if (!isStarted()) {
     logNotStarted();
     return -1;

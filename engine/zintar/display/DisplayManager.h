@@ -56,7 +56,7 @@ public:
   /// background in `background` (which stays until the frame is cleared).
   int drawCh(Vector world_pos, char ch, CellColor color, CellColor background);
   /// Draws a string on one row, justified about the position; 0 or -1.
-  int drawString(Vector world_pos, std::string str, Justification just, Color color);
+  int drawString(Vector world_pos, const std::string &str, Justification just, Color color);
 
   /// Shows what was drawn this frame and clears the window and the grid for the next;
   /// 0 or -1. The window is cleared when the next frame's first characters are handed

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include <zintar/core/Config.h>
+#include <zintar/core/LogManager.h>
 #include <zintar/display/KeyDecoder.h>
 
 namespace zn {
@@ -32,6 +34,19 @@ bool parseKeyChord(const std::string &text, KeyChord &chord) {
     return false;
   chord = parsed;
   return true;
+}
+
+KeyChord fullscreenToggleChord() {
+  const std::string toggle = Config::getInstance().getFullscreenToggleKey();
+  KeyChord chord;
+  if (!parseKeyChord(toggle, chord)) {
+    LogManager::getInstance().writeLog(
+        "DisplayManager::startUp(): Warning! fullscreen_toggle_key:%s is not a key "
+        "(e.g. alt+enter, ctrl+shift+f, f11 or none); no key toggles full screen.",
+        toggle.c_str());
+    return KeyChord();
+  }
+  return chord;
 }
 
 } // namespace zn

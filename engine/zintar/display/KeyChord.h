@@ -20,4 +20,8 @@ struct KeyChord {
 /// for anything else.
 bool parseKeyChord(const std::string &text, KeyChord &chord);
 
+/// The chord the fullscreen_toggle_key setting names; for a setting that names none, one
+/// warning in the log and a chord without a key (nothing toggles full screen).
+KeyChord fullscreenToggleChord();
+
 } // namespace zn

@@ -150,13 +150,7 @@ int WindowRenderer::open(const DisplayFrame &blank, std::string &error) {
     p_window.reset();
     return -1;
   }
-  const std::string toggle = config.getFullscreenToggleKey();
-  if (!parseKeyChord(toggle, toggle_key)) {
-    log.writeLog("DisplayManager::startUp(): Warning! fullscreen_toggle_key:%s is not a key "
-                 "(e.g. alt+enter, ctrl+shift+f, f11 or none); no key toggles full screen.",
-                 toggle.c_str());
-    toggle_key = KeyChord();
-  }
+  toggle_key = fullscreenToggleChord();
   rectangle.setSize(sf::Vector2f(charWidth(), charHeight()));
   rectangle.setFillColor(background_color);
   const float smaller_side = std::min(charWidth(), charHeight());
