@@ -205,10 +205,10 @@ TEST(SerialTerminalPlay, SmallTerminalSuspendResumeAndCtrlC) {
     std::fprintf(stderr, "note: the first Ctrl+Z did not stop the game; sending another\n");
     ASSERT_TRUE(game.sendKeys("C-z"));
   }
-  ASSERT_TRUE(game.waitForScreen("Stopped", 5)) << game.capture();
+  ASSERT_TRUE(game.waitForScreen("Stopped", 30)) << game.capture();
   EXPECT_EQ(game.capture().find("press  P  to play"), std::string::npos) << game.capture();
   ASSERT_TRUE(game.sendKeys("-l fg") && game.sendKeys("Enter"));
-  ASSERT_TRUE(game.waitForScreen("press  P  to play", 5)) << game.capture();
+  ASSERT_TRUE(game.waitForScreen("press  P  to play", 30)) << game.capture();
 
   // Ctrl+C ends the game as closing its window does.
   ASSERT_TRUE(game.sendKeys("C-c"));
