@@ -14,6 +14,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -83,6 +85,37 @@ void expectTerminalGivenBack(TmuxGame &game) {
   // The shell's own screen is back: the command line typed before the game shows.
   EXPECT_NE(game.capture().find("sh play.sh"), std::string::npos) << game.capture();
   EXPECT_EQ(game.capture().find("to play"), std::string::npos) << game.capture();
+}
+
+// A process's fields from /proc/<pid>/stat: its state letter, process group and the
+// terminal's foreground process group. state is '?' when the process is gone.
+struct ProcessStat {
+  char state = '?';
+  int group = 0;
+  int terminal_group = 0;
+};
+
+ProcessStat processStat(int pid) {
+  ProcessStat stat;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line))
+    return stat;
+  // The command name in parentheses may hold spaces: the fields start after its ')'.
+  std::istringstream fields(line.substr(line.rfind(')') + 1));
+  int parent = 0, session = 0, terminal = 0;
+  fields >> stat.state >> parent >> stat.group >> session >> terminal >> stat.terminal_group;
+  return stat;
+}
+
+// The game is stopped and the shell holds the terminal.
+bool stoppedWithShellInFront(int game_pid) {
+  return zn_test::waitSeconds(
+      [&] {
+        const ProcessStat stat = processStat(game_pid);
+        return stat.state == 'T' && stat.terminal_group != stat.group;
+      },
+      30);
 }
 
 // The splash comes first, then the start screen.
@@ -197,16 +230,16 @@ TEST(SerialTerminalPlay, SmallTerminalSuspendResumeAndCtrlC) {
       << game.capture();
   EXPECT_TRUE(game.waitForScreen("press  P  to play          press  Q  to quit", 5));
 
-  // Ctrl+Z gives the terminal back to the shell; fg gives it to the game again.
-  // Now and then the first Ctrl+Z gives the terminal back without the shell reporting
-  // the game stopped (under investigation); a second one is sent then.
+  // Ctrl+Z gives the terminal back to the shell; fg gives it to the game again. The
+  // script around the game stops first, so the shell may print its "Stopped" before the
+  // game leaves its screen, which then hides it: the process's state is what is checked.
+  const std::string pid = game.gamePid();
+  ASSERT_FALSE(pid.empty());
   ASSERT_TRUE(game.sendKeys("C-z"));
-  if (!game.waitForScreen("Stopped", 5)) {
-    std::fprintf(stderr, "note: the first Ctrl+Z did not stop the game; sending another\n");
-    ASSERT_TRUE(game.sendKeys("C-z"));
-  }
-  ASSERT_TRUE(game.waitForScreen("Stopped", 30)) << game.capture();
-  EXPECT_EQ(game.capture().find("press  P  to play"), std::string::npos) << game.capture();
+  ASSERT_TRUE(stoppedWithShellInFront(std::stoi(pid))) << game.capture();
+  EXPECT_TRUE(zn_test::waitSeconds(
+      [&] { return game.capture().find("press  P  to play") == std::string::npos; }, 10))
+      << game.capture();
   ASSERT_TRUE(game.sendKeys("-l fg") && game.sendKeys("Enter"));
   ASSERT_TRUE(game.waitForScreen("press  P  to play", 30)) << game.capture();
 

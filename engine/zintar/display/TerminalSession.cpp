@@ -66,13 +66,27 @@ template <std::size_t N> void writeText(const char (&text)[N]) {
   writeRaw(text, N - 1);
 }
 
+// Sets the terminal's modes even when the game's process group is no longer in the
+// foreground. That happens on a suspend when a script runs the game: the script stops at
+// once and the shell takes the terminal before the game's handler runs. The kernel would
+// then stop the game with SIGTTOU inside the handler, and the shell's fg would only let it
+// finish the handler and stop again; with SIGTTOU blocked the change goes through.
+void setModes(const struct termios &mode) {
+  sigset_t background_output, before;
+  sigemptyset(&background_output);
+  sigaddset(&background_output, SIGTTOU);
+  ::sigprocmask(SIG_BLOCK, &background_output, &before);
+  ::tcsetattr(in_fd, TCSADRAIN, &mode);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
 // Puts the terminal as it was, without forgetting that the game holds it.
 void giveBack() {
   if (kitty_on)
     writeText(KITTY_POP);
   writeText(LEAVE);
   if (raw_input)
-    ::tcsetattr(in_fd, TCSADRAIN, &saved_mode);
+    setModes(saved_mode);
   if (saved_stderr >= 0)
     ::dup2(saved_stderr, STDERR_FILENO);
 }
