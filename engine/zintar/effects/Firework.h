@@ -21,7 +21,8 @@ private:
   unsigned char r;
   unsigned char g;
   unsigned char b;
-  unsigned char opacity;
+  /// The opacity it was made with; its trail particles are always opaque.
+  [[maybe_unused]] unsigned char opacity;
   int age; ///< the age at creation; trail particles live a quarter of it
   float size;
 };
