@@ -1,6 +1,9 @@
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <regex>
+#include <unistd.h>
 
 #include "support/CoreTestSupport.h"
 #include "support/TestPaths.h"
@@ -95,6 +98,40 @@ TEST_F(LogManagerTest, StartUpReplacesEarlierContent) {
   log_manager.shutDown();
   EXPECT_EQ(logText().find("old run"), std::string::npos);
   EXPECT_NE(logText().find("new run"), std::string::npos);
+}
+
+// A tool that logs to its standard output or error, sent to a file by the shell, adds to
+// that file: what was written there before stays.
+TEST_F(LogManagerTest, StandardStreamAsTheLogIsAddedToNotEmptied) {
+  const struct {
+    int fd;
+    const char *name;
+  } streams[] = {{STDOUT_FILENO, "/dev/stdout"}, {STDERR_FILENO, "/dev/stderr"}};
+  for (const auto &stream : streams) {
+    SCOPED_TRACE(stream.name);
+    const std::string shell_file = dir + "/shell-output.txt";
+    ASSERT_TRUE(zn_test::writeFile(shell_file, "written before\n"));
+    std::fflush(nullptr);
+    const int saved = dup(stream.fd);
+    const int target = open(shell_file.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_TRUE(saved >= 0 && target >= 0);
+    dup2(target, stream.fd);
+    close(target);
+    setenv("ZINTAR_LOG", stream.name, 1);
+    LogManager &log_manager = LogManager::getInstance();
+    const int started = log_manager.startUp();
+    log_manager.writeLog("the tool's line");
+    log_manager.shutDown();
+    std::fflush(nullptr);
+    dup2(saved, stream.fd);
+    close(saved);
+
+    ASSERT_EQ(started, 0);
+    const std::string text = zn_test::readFile(shell_file);
+    EXPECT_EQ(text.rfind("written before\n", 0), 0u) << text;
+    EXPECT_NE(text.find("the tool's line"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\0'), std::string::npos) << "a hole where the file was emptied";
+  }
 }
 
 TEST_F(LogManagerTest, SecondStartUpFailsAndKeepsTheOpenFile) {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <zintar/BuildOptions.h>
 
@@ -13,6 +15,25 @@
 #include <zintar/core/GameManager.h>
 
 namespace zn {
+
+namespace {
+
+// Whether the file is this process's standard output or error (for example "/dev/stderr",
+// or the file a shell sends both to). Such a file holds what the caller wrote before.
+bool isStandardStream(const std::string &filename) {
+  struct stat named;
+  if (::stat(filename.c_str(), &named) != 0)
+    return false;
+  for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat open_stream;
+    if (::fstat(fd, &open_stream) == 0 && open_stream.st_dev == named.st_dev &&
+        open_stream.st_ino == named.st_ino)
+      return true;
+  }
+  return false;
+}
+
+} // namespace
 
 LogManager::LogManager()
     : do_flush(false), log_level(0), log_time_string(true), log_step_count(true),
@@ -52,7 +73,9 @@ int LogManager::startUp() {
                                    ? std::string(p_env)
                                    : Config::getInstance().getLogfile();
   logfile_name = filename;
-  log_file = std::fopen(filename.c_str(), "w");
+  // A log file is rewritten at each start, but never the standard output or error a tool
+  // or a test logs to: emptying it would lose everything written there before.
+  log_file = std::fopen(filename.c_str(), isStandardStream(filename) ? "a" : "w");
   if (log_file == nullptr) {
     // No log is coming: what was held for it goes to standard error now. The failure
     // itself is the -1; the game manager reports it with the name above.
