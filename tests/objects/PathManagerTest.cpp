@@ -114,7 +114,7 @@ TEST_F(PathManagerRoom, FoundSearchIsReportedAndReleasedByItsObject) {
   EXPECT_EQ(p_search->getGoal(), (PathCell{4, 1}));
   EXPECT_EQ(pm.getNumPathFinds(), 1);
 
-  pm.cycle(10);
+  pm.cycleExpansions(40);
   EXPECT_EQ(pm.getNumPathFinds(), 0);
   EXPECT_EQ(p_o->getPathFind(), nullptr);
   EXPECT_TRUE(p_o->getFollowPath());
@@ -134,7 +134,7 @@ TEST_F(PathManagerRoom, FailedSearchIsReportedWithAnEmptyPathAndReleased) {
   before.addNode(at(0, 0));
   p_o->setPath(before);
   ASSERT_EQ(pm.moveTo(p_o, at(3, 1)), 0);
-  pm.cycle(10);
+  pm.cycleExpansions(40);
   EXPECT_EQ(p_o->getPathFind(), nullptr);
   EXPECT_EQ(pm.getNumPathFinds(), 0);
   EXPECT_EQ(p_o->getPath(), before); // a failure leaves the old path alone
@@ -147,10 +147,10 @@ TEST_F(PathManagerRoom, SearchNobodyReleasesReportsAgainOnEveryCall) {
   p_listener->setPosition(at(0, 0));
   PathFind search(p_listener, PathCell{0, 0}, PathCell{2, 0});
   ASSERT_EQ(pm.addPathFind(&search), 0);
-  pm.cycle(2);
+  pm.cycleExpansions(40);
   ASSERT_FALSE(p_listener->statuses.empty());
   const std::size_t after_first = p_listener->statuses.size();
-  pm.cycle(2);
+  pm.cycleExpansions(40);
   EXPECT_GT(p_listener->statuses.size(), after_first);
   for (std::size_t i = 0; i < p_listener->statuses.size(); ++i) {
     EXPECT_EQ(p_listener->statuses[i], zn::PATH_FOUND);
@@ -219,7 +219,8 @@ TEST_F(PathManagerRoom, EachSearchReportsToItsOwnObject) {
   PathFind far_search(p_far, PathCell{0, 1}, PathCell{5, 1});
   pm.addPathFind(&near_search);
   pm.addPathFind(&far_search);
-  pm.cycle(3);
+  // By expansions, not by a time budget, which a loaded machine can use up first.
+  pm.cycleExpansions(40);
   ASSERT_FALSE(p_near->paths.empty());
   ASSERT_FALSE(p_far->paths.empty());
   EXPECT_EQ(describe(cellsOf(p_near->paths.back())), "(0,0)(1,0)");
@@ -279,7 +280,7 @@ TEST_F(PathManagerRoom, NewRequestReplacesTheRunningSearch) {
   ASSERT_EQ(pm.moveTo(p_o, at(3, 2)), 0);
   EXPECT_EQ(pm.getNumPathFinds(), 1);
   EXPECT_EQ(p_o->getPathFind()->getGoal(), (PathCell{3, 2}));
-  pm.cycle(10);
+  pm.cycleExpansions(40);
   EXPECT_EQ(cellsOf(p_o->getPath()).back(), (PathCell{3, 2}));
 }
 
