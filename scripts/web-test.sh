@@ -5,13 +5,13 @@
 # recording replayed against its golden frames) and every example page must draw its
 # first frame with no error in the console.
 # Usage: scripts/web-test.sh [dir]   (default: build-web-test; the pages' folder)
-# The pages are linked at -O1 unless ZN_WEB_LINK_OPT says otherwise (a release link takes
-# about a minute a page; the page works the same, larger and slower).
+# The pages are compiled and linked at -O1 unless ZN_WEB_OPT says otherwise (a release
+# link takes about a minute a page; the page works the same, larger and slower).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(realpath -m "${1:-$root/build-web-test}")"
 
-ZN_WEB_LINK_OPT="${ZN_WEB_LINK_OPT--O1}" "$root/scripts/build-web.sh" "$out" >/dev/null
+ZN_WEB_OPT="${ZN_WEB_OPT--O1}" "$root/scripts/build-web.sh" "$out" >/dev/null
 # What a player downloads for each page (an example without files has no .data).
 for page in torv hello room chase delve; do
   files=("$out/$page".{html,js,wasm} "$out/zn-font.ttf")
