@@ -9,12 +9,17 @@
 #include <emscripten.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include <zintar/core/GameManager.h>
 #include <zintar/core/LibcRandom.h>
@@ -209,6 +214,39 @@ bool displayAvailable() {
 #else
   return false; // no window can be opened without SFML
 #endif
+}
+
+namespace {
+
+// The size of a large page on x86-64 and AArch64 Linux. Arrays smaller than two of them
+// gain little: the address translation cache covers a few megabytes of small pages.
+constexpr std::size_t LARGE_PAGE = std::size_t{2} << 20;
+constexpr std::size_t LARGE_ARRAY = 2 * LARGE_PAGE;
+
+std::size_t roundUp(std::size_t bytes, std::size_t multiple) {
+  return (bytes + multiple - 1) / multiple * multiple;
+}
+
+} // namespace
+
+void *allocateLargeArray(std::size_t bytes, std::size_t alignment) {
+  if (bytes > SIZE_MAX / 2)
+    return nullptr;
+  alignment = std::max(alignment, alignof(std::max_align_t));
+  if (bytes < LARGE_ARRAY)
+    return std::aligned_alloc(alignment, roundUp(std::max<std::size_t>(bytes, 1), alignment));
+  const std::size_t rounded = roundUp(bytes, LARGE_PAGE);
+  void *p_memory = std::aligned_alloc(std::max(alignment, LARGE_PAGE), rounded);
+#ifdef __linux__
+  // Only a hint: without large pages the array works the same, only slower.
+  if (p_memory)
+    madvise(p_memory, rounded, MADV_HUGEPAGE);
+#endif
+  return p_memory;
+}
+
+void releaseLargeArray(void *p_memory) {
+  std::free(p_memory);
 }
 
 } // namespace platform

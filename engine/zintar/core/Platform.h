@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace zn {
@@ -65,6 +66,14 @@ bool beginWindowStartUp(std::string &error);
 /// Ends the guard of beginWindowStartUp.
 void endWindowStartUp();
 
+/// Memory for a large array that is read all over, such as the grid of a big world:
+/// at least `bytes`, aligned to `alignment` (a power of two), or null when none is left.
+/// On Linux an array of several megabytes is put on large pages (where the system gives
+/// them), so reading it at random misses the address translation cache far less often.
+/// Give it back with releaseLargeArray.
+void *allocateLargeArray(std::size_t bytes, std::size_t alignment);
+/// Gives back memory from allocateLargeArray; nothing for null.
+void releaseLargeArray(void *p_memory);
 /// The system's own source: CLOCK_MONOTONIC and nanosleep.
 TimeSource &systemTimeSource();
 

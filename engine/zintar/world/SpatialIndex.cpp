@@ -276,6 +276,17 @@ void SpatialIndex::query(const Box &box, const Object *p_exclude, ObjectList &ou
     out.insert(hit.second);
 }
 
+// The fields a move reads come first in an object and end before its 96th byte: two
+// cache lines, or three for an object starting late in a line.
+void SpatialIndex::prefetchObject(const Object *p_o) {
+  if (!p_o)
+    return;
+  const char *p_bytes = reinterpret_cast<const char *>(p_o);
+  prefetchLine(p_bytes);
+  prefetchLine(p_bytes + 64);
+  prefetchLine(p_bytes + 95);
+}
+
 void SpatialIndex::prefetch(const Object *p_o) const {
   if (!p_o)
     return;
@@ -328,10 +339,8 @@ void SpatialIndex::prefetchNeighbours(const Object *p_o) const {
   for (int i = 0; i < node.count; i++) {
     if (node.p_object[i] == p_o || !nearEachOther(node.world_box[i], box))
       continue;
-    // An object's fields a collision reads span its first two cache lines.
-    const char *p_bytes = reinterpret_cast<const char *>(node.p_object[i]);
-    prefetchLine(p_bytes);
-    prefetchLine(p_bytes + 64);
+    // A collision reads the other object's first few bytes: one cache line.
+    prefetchLine(node.p_object[i]);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <zintar/core/Box.h>
+#include <zintar/world/LargeArrayAllocator.h>
 
 namespace zn {
 
@@ -62,6 +63,9 @@ public:
   /// read, so that a walk over many objects can fetch ahead of the one it works on.
   /// Changes nothing and reads nothing but the object.
   void prefetch(const Object *p_o) const;
+  /// The first step, further ahead than prefetch(): asks for the object's own fields that
+  /// prefetch() and a move read, without reading them. Nothing for null.
+  static void prefetchObject(const Object *p_o);
   /// The second step of prefetch(), a few objects later, once the buckets have arrived:
   /// asks for the objects filed near the object, which a collision would read.
   void prefetchNeighbours(const Object *p_o) const;
@@ -153,10 +157,10 @@ private:
   int columns;
   int rows;
   /// The buckets' own nodes (columns x rows, row by row), then chained nodes.
-  std::vector<Node> nodes;
+  std::vector<Node, LargeArrayAllocator<Node>> nodes;
   /// First of the chained nodes no bucket uses, linked through their next; -1 for none.
   int free_node;
-  std::vector<Record> records;
+  std::vector<Record, LargeArrayAllocator<Record>> records;
   /// First of the records no object uses, linked through their span's x0 (so freeing
   /// one allocates nothing); -1 for none.
   int free_record;
