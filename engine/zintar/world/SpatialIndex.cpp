@@ -295,7 +295,9 @@ void SpatialIndex::prefetch(const Object *p_o) const {
     prefetchLine(&records[static_cast<std::size_t>(hint)]);
   // The buckets where the object's velocity takes it, which its collision query reads
   // and which nearly always hold it now: all of them for the small objects that move
-  // most, the corners for larger ones.
+  // most, the corners for larger ones. A corner is asked for again when it is the same
+  // bucket, and prefetchNeighbours asks again for the buckets the object is in: asking
+  // once for each line measured far slower at 100,000 objects.
   const Span span = spanOf(getWorldBox(p_o, p_o->predictPosition()));
   const int heads[] = {headOf(span.x0, span.y0), headOf(span.x1, span.y0), headOf(span.x0, span.y1),
                        headOf(span.x1, span.y1)};
