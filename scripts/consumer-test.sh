@@ -3,6 +3,8 @@
 #   1. find_package(Zintar) against the engine installed into a temporary prefix,
 #   2. add_subdirectory() of the engine's sources,
 #   3. pkg-config (zintar.pc) against the same prefix.
+# Between them, builds a world benchmark (tests/consumer-bench) against the prefix and runs
+# it: it prints times and fails only on a wrong collision answer.
 # Also checks that configuring writes nothing into the engine's or the consumer's sources.
 # Usage: scripts/consumer-test.sh [engine-build-dir]   (default: build, already built)
 set -euo pipefail
@@ -90,5 +92,17 @@ if grep -q 'null window' "$work/memory.log"; then
   echo "consumer-test: memory backend: a warning about a missing window" >&2
   exit 1
 fi
+# A world benchmark outside the tree, against the installed engine: it prints the update's
+# time at 1,000, 10,000 and 100,000 movers and its growth. Its figures are for reading; it
+# fails only when it cannot be built or the world answers a collision query wrongly.
+bench_start=$SECONDS
+cmake -S "$root/tests/consumer-bench" -B "$work/build-bench" "${launcher[@]}" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$work/prefix" >"$work/bench.out" 2>&1 &&
+  cmake --build "$work/build-bench" -j2 >>"$work/bench.out" 2>&1 ||
+  { cat "$work/bench.out" >&2; echo "consumer-test: world benchmark: build failed" >&2; exit 1; }
+(cd "$work/build-bench" && ZINTAR_CONFIG="$work/zn-config-memory.txt" \
+  ZINTAR_LOG="$work/bench.log" ./world_growth) | sed 's/^/consumer-test: /' ||
+  { cat "$work/bench.log" >&2; echo "consumer-test: world benchmark: the world failed" >&2; exit 1; }
+echo "consumer-test: world benchmark: built and ran in $((SECONDS - bench_start)) s"
 try add_subdirectory -DZINTAR_FROM=subdirectory -DZINTAR_SOURCE_DIR="$root"
 PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig" try pkg-config -DZINTAR_FROM=pkg-config

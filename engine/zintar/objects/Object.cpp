@@ -31,8 +31,8 @@ SceneGraph &sceneGraph() {
 } // namespace
 
 Object::Object()
-    : id(next_object_id), is_active(true), is_visible(true), no_soft(false), follow_path(false),
-      avoid_collisions(false), solidness(HARD), box(Vector(-0.5f, -0.5f), 0.99f, 0.99f),
+    : solidness(HARD), id(next_object_id), is_active(true), is_visible(true), no_soft(false),
+      follow_path(false), avoid_collisions(false), box(Vector(-0.5f, -0.5f), 0.99f, 0.99f),
       position(1, 1), direction(0, 0), speed(0), acceleration(0, 0), altitude(2),
       type("(Undefined)"), event_count(0) {
   if (next_object_id < INT_MAX)
@@ -44,13 +44,12 @@ Object::Object()
 }
 
 Object::Object(const Object &other)
-    : id(other.id), is_active(other.is_active), is_visible(other.is_visible),
-      no_soft(other.no_soft), follow_path(other.follow_path),
-      avoid_collisions(other.avoid_collisions), solidness(other.solidness), box(other.box),
-      position(other.position), direction(other.direction), speed(other.speed),
-      acceleration(other.acceleration), altitude(other.altitude), type(other.type),
-      animation(other.animation), event_count(other.event_count), shape(other.shape),
-      path_find(nullptr), path(other.path) {
+    : solidness(other.solidness), id(other.id), is_active(other.is_active),
+      is_visible(other.is_visible), no_soft(other.no_soft), follow_path(other.follow_path),
+      avoid_collisions(other.avoid_collisions), box(other.box), position(other.position),
+      direction(other.direction), speed(other.speed), acceleration(other.acceleration),
+      altitude(other.altitude), type(other.type), animation(other.animation),
+      event_count(other.event_count), shape(other.shape), path_find(nullptr), path(other.path) {
   if (other.more_events)
     more_events.reset(new int[MAX_OBJ_EVENTS]);
   const int *p_numbers = other.eventNumbers();

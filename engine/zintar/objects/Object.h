@@ -258,14 +258,15 @@ private:
   void deserializePath(const std::string &text);
 
   // The fields a world update reads and writes for every object come first, so they
-  // share the object's first two cache lines.
+  // share the object's first two cache lines. Solidness leads: with the table of
+  // virtual functions it is all a collision reads of the other object, one line.
+  Solidness solidness;
   int id;
   bool is_active;
   bool is_visible;
   bool no_soft;
   bool follow_path;
   bool avoid_collisions;
-  Solidness solidness;
   friend class SpatialIndex;
   /// Where the spatial index that last took the object in keeps its record: a hint the
   /// index checks, so moving the object finds its record without a search. -1 for none.

@@ -276,6 +276,17 @@ void SpatialIndex::query(const Box &box, const Object *p_exclude, ObjectList &ou
     out.insert(hit.second);
 }
 
+// The fields a move reads come first in an object and end before its 96th byte: two
+// cache lines, or three for an object starting late in a line.
+void SpatialIndex::prefetchObject(const Object *p_o) {
+  if (!p_o)
+    return;
+  const char *p_bytes = reinterpret_cast<const char *>(p_o);
+  prefetchLine(p_bytes);
+  prefetchLine(p_bytes + 64);
+  prefetchLine(p_bytes + 95);
+}
+
 void SpatialIndex::prefetch(const Object *p_o) const {
   if (!p_o)
     return;
@@ -284,7 +295,9 @@ void SpatialIndex::prefetch(const Object *p_o) const {
     prefetchLine(&records[static_cast<std::size_t>(hint)]);
   // The buckets where the object's velocity takes it, which its collision query reads
   // and which nearly always hold it now: all of them for the small objects that move
-  // most, the corners for larger ones.
+  // most, the corners for larger ones. A corner is asked for again when it is the same
+  // bucket, and prefetchNeighbours asks again for the buckets the object is in: asking
+  // once for each line measured far slower at 100,000 objects.
   const Span span = spanOf(getWorldBox(p_o, p_o->predictPosition()));
   const int heads[] = {headOf(span.x0, span.y0), headOf(span.x1, span.y0), headOf(span.x0, span.y1),
                        headOf(span.x1, span.y1)};
@@ -328,10 +341,8 @@ void SpatialIndex::prefetchNeighbours(const Object *p_o) const {
   for (int i = 0; i < node.count; i++) {
     if (node.p_object[i] == p_o || !nearEachOther(node.world_box[i], box))
       continue;
-    // An object's fields a collision reads span its first two cache lines.
-    const char *p_bytes = reinterpret_cast<const char *>(node.p_object[i]);
-    prefetchLine(p_bytes);
-    prefetchLine(p_bytes + 64);
+    // A collision reads the other object's first few bytes: one cache line.
+    prefetchLine(node.p_object[i]);
   }
 }
 

@@ -62,6 +62,9 @@ public:
   /// read, so that a walk over many objects can fetch ahead of the one it works on.
   /// Changes nothing and reads nothing but the object.
   void prefetch(const Object *p_o) const;
+  /// The first step, further ahead than prefetch(): asks for the object's own fields that
+  /// prefetch() and a move read, without reading them. Nothing for null.
+  static void prefetchObject(const Object *p_o);
   /// The second step of prefetch(), a few objects later, once the buckets have arrived:
   /// asks for the objects filed near the object, which a collision would read.
   void prefetchNeighbours(const Object *p_o) const;

@@ -349,17 +349,25 @@ void WorldManager::update() {
   // so a large world's buckets are in the cache by the time their object moves.
   // A third, half as far ahead, has the objects near each fetched, once its buckets
   // have arrived.
+  // A fourth, twice as far ahead, has the objects themselves fetched, which the second
+  // reads.
+  ObjectListIterator far_ahead(&active.list());
   ObjectListIterator ahead(&active.list());
   ObjectListIterator half_ahead(&active.list());
-  ahead.first();
-  half_ahead.first();
-  for (int i = 0; i < PREFETCH_AHEAD && !ahead.isDone(); i++) {
+  for (int i = 0; i < 2 * PREFETCH_AHEAD && !far_ahead.isDone(); i++) {
     if (i < PREFETCH_AHEAD / 2)
       half_ahead.next();
-    ahead.next();
+    if (i < PREFETCH_AHEAD)
+      ahead.next();
+    SpatialIndex::prefetchObject(far_ahead.currentObject());
+    far_ahead.next();
   }
   ObjectListIterator li(&active.list());
   for (li.first(); !li.isDone(); li.next()) {
+    if (!far_ahead.isDone()) {
+      SpatialIndex::prefetchObject(far_ahead.currentObject());
+      far_ahead.next();
+    }
     if (!ahead.isDone()) {
       scene_graph.prefetchForMove(ahead.currentObject());
       ahead.next();
