@@ -10,31 +10,10 @@
 # signal when this script dies (a test timeout), so neither outlives it.
 # Listing a program's tests (--gtest_list_tests) needs no display and starts none.
 # Without Xvfb the program runs with DISPLAY unset (window tests then skip).
-# ZN_PRIVATE_DISPLAY_SCREEN overrides the screen, "WIDTHxHEIGHTxDEPTH".
 set -u
 
-for argument in "$@"; do
-  if [ "$argument" = "--gtest_list_tests" ]; then
-    exec "$@"
-  fi
-done
-
-if ! command -v Xvfb >/dev/null 2>&1; then
-  echo "private-display.sh: Xvfb is not installed; running without a display" >&2
-  exec env -u DISPLAY "$@"
-fi
-
-screen="${ZN_PRIVATE_DISPLAY_SCREEN:-1280x1024x24}"
-server_log="$(mktemp "${TMPDIR:-/tmp}/zn-xvfb-XXXXXX.log")"
-
-# Xvfb writes its display number to standard output (the pipe read below) once it
-# accepts connections.
-exec {number_fd}< <(exec setpriv --pdeathsig TERM Xvfb -displayfd 1 -screen 0 "$screen" \
-  -nolisten tcp -noreset 2>"$server_log")
-server_pid=$!
-number=""
-read -r -t 30 -u "$number_fd" number
-exec {number_fd}<&-
+# The screen of the display scripts/test.sh starts for the other tests.
+screen="1280x1024x24"
 
 stop_server() {
   kill -TERM "$server_pid" 2>/dev/null
@@ -42,23 +21,50 @@ stop_server() {
   rm -f "$server_log"
 }
 
-if ! [[ "$number" =~ ^[0-9]+$ ]]; then
-  echo "private-display.sh: Xvfb did not start within 30 s; its output:" >&2
-  cat "$server_log" >&2
-  stop_server
-  exit 1
-fi
+main() {
+  local argument number number_fd program_pid status
+  for argument in "$@"; do
+    if [ "$argument" = "--gtest_list_tests" ]; then
+      exec "$@"
+    fi
+  done
 
-DISPLAY=":$number" setpriv --pdeathsig KILL "$@" &
-program_pid=$!
-# A signal to this script goes on to the program; the server is stopped once it ended.
-trap 'kill -TERM "$program_pid" 2>/dev/null' TERM INT HUP
-status=0
-while true; do
-  wait "$program_pid"
-  status=$?
-  # wait returns early (above 128) when a trapped signal arrives; the program may still run.
-  kill -0 "$program_pid" 2>/dev/null || break
-done
-stop_server
-exit "$status"
+  if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "private-display.sh: Xvfb is not installed; running without a display" >&2
+    exec env -u DISPLAY "$@"
+  fi
+
+  server_log="$(mktemp "${TMPDIR:-/tmp}/zn-xvfb-XXXXXX.log")"
+  # Xvfb writes its display number to standard output (the pipe read below) once it
+  # accepts connections.
+  exec {number_fd}< <(exec setpriv --pdeathsig TERM Xvfb -displayfd 1 -screen 0 "$screen" \
+    -nolisten tcp -noreset 2>"$server_log")
+  server_pid=$!
+  number=""
+  read -r -t 30 -u "$number_fd" number
+  exec {number_fd}<&-
+  if ! [[ "$number" =~ ^[0-9]+$ ]]; then
+    echo "private-display.sh: Xvfb did not start within 30 s; its output:" >&2
+    cat "$server_log" >&2
+    stop_server
+    exit 1
+  fi
+
+  DISPLAY=":$number" setpriv --pdeathsig KILL "$@" &
+  program_pid=$!
+  # A signal to this script goes on to the program; the server is stopped once it ended.
+  trap 'kill -TERM "$program_pid" 2>/dev/null' TERM INT HUP
+  while true; do
+    wait "$program_pid"
+    status=$?
+    # wait returns early (above 128) when a trapped signal arrives; the program may
+    # still run.
+    kill -0 "$program_pid" 2>/dev/null || break
+  done
+  stop_server
+  exit "$status"
+}
+
+# Everything runs from the function, which bash reads whole before it starts: a change
+# to this file while tests run does not reach the launchers already running.
+main "$@"
