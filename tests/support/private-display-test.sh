@@ -23,8 +23,7 @@ answers() {
 
 # Waits up to five seconds for the condition (a command) to hold.
 eventually() {
-  local tries
-  for tries in $(seq 50); do
+  for _ in $(seq 50); do
     "$@" && return 0
     sleep 0.1
   done
@@ -99,6 +98,7 @@ TerminatedLauncherEndsTheProgramAndTheServer)
   not answers "$display_t" || fail "the server $display_t still runs after its launcher ended"
   ;;
 ListingTheTestsStartsNoServer)
+  # shellcheck disable=SC2016 # the DISPLAY the program itself sees
   listed="$(DISPLAY=":4244" "$launcher" sh -c 'echo "$DISPLAY"' --gtest_list_tests)"
   [ "$listed" = ":4244" ] || fail "listing ran with DISPLAY '$listed', not the caller's"
   ;;
