@@ -219,7 +219,7 @@ TEST_F(PathManagerRoom, EachSearchReportsToItsOwnObject) {
   PathFind far_search(p_far, PathCell{0, 1}, PathCell{5, 1});
   pm.addPathFind(&near_search);
   pm.addPathFind(&far_search);
-  pm.cycle(3);
+  pm.cycleExpansions(100); // a count, not a time: a busy machine cannot cut it short
   ASSERT_FALSE(p_near->paths.empty());
   ASSERT_FALSE(p_far->paths.empty());
   EXPECT_EQ(describe(cellsOf(p_near->paths.back())), "(0,0)(1,0)");
