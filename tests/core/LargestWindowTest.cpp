@@ -1,6 +1,6 @@
 // The largest window the settings allow, opened for real on an X server with a screen of
 // that size, runs frames of the game loop and draws into its far corner. Named Serial so
-// that it runs alone and only in the plain pass: the window's buffers are large.
+// that it runs only in the plain pass: the window's buffers are large for the sanitizer.
 
 #include <gtest/gtest.h>
 

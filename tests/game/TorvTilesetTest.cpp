@@ -31,7 +31,7 @@ bool startScreen(const zn_test::PrivateXvfb &display, const std::string &setting
                  zn_test::PpmImage &image, std::string &log) {
   zn_test::GameOptions options;
   options.display = display.name();
-  options.config_before = settings;
+  options.config_before = settings + "frame_log:../frames.txt,";
   zn_test::GameProcess game(options);
   if (!game.launched())
     return false;
@@ -39,6 +39,14 @@ bool startScreen(const zn_test::PrivateXvfb &display, const std::string &setting
       zn_test::waitSeconds([&] { return game.logHas("Pause enabled") || game.exited(); }, 30);
   log = game.log();
   if (!started || game.exited() || !game.focusWindow())
+    return false;
+  // The pause is made with the start screen, after the splash: the picture is taken once
+  // the game loop has presented frames of its own, not the splash's last one.
+  const auto frames = [&] {
+    return zn_test::countOf(zn_test::readFile(game.dir() + "/frames.txt"), "frame ");
+  };
+  const int splash_frames = frames();
+  if (!zn_test::waitSeconds([&] { return frames() >= splash_frames + 2; }, 30))
     return false;
   const std::string shot = game.dir() + "/start.ppm";
   const bool taken = game.screenshot(shot) && image.read(shot);
