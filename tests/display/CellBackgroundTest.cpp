@@ -120,21 +120,16 @@ protected:
                                     cells + ","));
     WorldManager::getInstance().setView(Box(Vector(0, 0), COLUMNS, ROWS));
   }
-
-  sf::Image present(const std::function<void()> &frame) {
-    frame();
-    return zn_test::presentAndCapture();
-  }
 };
 
 TEST_P(CellBackground, FillsTheCellsBackgroundAreaInItsColour) {
   const bool in_cells = GetParam();
-  present([] {}); // the first frame after start-up is drawn on an uncleared window
+  zn_test::presentAndCapture(); // the first frame after start-up is drawn on an uncleared window
   for (const Case &c : CASES) {
     SCOPED_TRACE(c.name);
     // Twice: the second frame equals the first and may come from the kept picture.
     for (int frame = 0; frame < 2; frame++) {
-      const sf::Image image = present(c.draw);
+      const sf::Image image = zn_test::presentAndCapture(c.draw);
       for (const Expected &e : c.expected) {
         const sf::Color color = toSfml(e.color);
         sf::IntRect all;
@@ -157,12 +152,12 @@ TEST_P(CellBackground, AChangedBackgroundAloneIsDrawnFromTheKeptPicture) {
   const bool in_cells = GetParam();
   DisplayManager &display = DisplayManager::getInstance();
   display.setFrameCache(true);
-  present([] {});
+  zn_test::presentAndCapture();
   const long long hits_before = display.getFrameCacheHits();
   for (int frame = 0; frame < 6; frame++) {
     SCOPED_TRACE(frame);
     const CellColor changing = frame % 2 == 0 ? RED_BG : GREEN_BG;
-    const sf::Image image = present([&] {
+    const sf::Image image = zn_test::presentAndCapture([&] {
       for (int y = 0; y < ROWS; y++)
         for (int x = 0; x < COLUMNS; x++)
           display.drawCh(Vector(static_cast<float>(x), static_cast<float>(y)), '#', WHITE);

@@ -101,22 +101,16 @@ protected:
                                        cells + ","));
     WorldManager::getInstance().setView(Box(Vector(0, 0), COLUMNS, ROWS));
   }
-
-  // The frame as presented, through the window's own screenshot.
-  sf::Image present(const std::function<void()> &frame) {
-    frame();
-    return zn_test::presentAndCapture();
-  }
 };
 
 TEST_P(GlyphsInCells, NoGlyphDrawsIntoANeighbouringCell) {
   const bool in_cells = GetParam();
-  present([] {}); // the first frame after start-up is drawn on an uncleared window
+  zn_test::presentAndCapture(); // the first frame after start-up is drawn on an uncleared window
   for (const Case &c : CASES) {
     SCOPED_TRACE(c.name);
     // Twice: the second frame equals the first, so it comes from the kept picture.
     for (int frame = 0; frame < 2; frame++) {
-      const sf::Image image = present(c.draw);
+      const sf::Image image = zn_test::presentAndCapture(c.draw);
       const sf::IntRect own =
           c.green_x < 0 ? sf::IntRect(0, 0, 0, 0) : ownCell(c.green_x, c.green_y);
       const int outside = greenOutside(image, own);
@@ -142,7 +136,7 @@ TEST_P(GlyphsInCells, TheKeptPictureShowsWhatDrawingInFullShows) {
     display.swapBuffers(); // start from a cleared window
     std::vector<sf::Image> pictures;
     for (int frame = 0; frame < 5; frame++) {
-      const sf::Image image = present([&] {
+      const sf::Image image = zn_test::presentAndCapture([&] {
         for (int y = 0; y < ROWS; y++)
           for (int x = 0; x < COLUMNS; x++)
             draw(static_cast<float>(x), static_cast<float>(y), (x + y) % 3 ? '.' : SHADE, WHITE);

@@ -37,6 +37,11 @@ sf::Image presentAndCapture() {
   return image;
 }
 
+sf::Image presentAndCapture(const std::function<void()> &draw) {
+  draw();
+  return presentAndCapture();
+}
+
 bool resizeWindow(unsigned int width, unsigned int height) {
   sf::RenderWindow *p_window = zn::DisplayManager::getInstance().getWindow();
   p_window->setSize(sf::Vector2u(width, height));

@@ -15,6 +15,8 @@ sf::Image captureWindow();
 // Presents the frame drawn so far and returns the picture the window showed, read back
 // through the window's own screenshot.
 sf::Image presentAndCapture();
+// Runs the drawing of one frame, then presents and captures it as above.
+sf::Image presentAndCapture(const std::function<void()> &draw);
 
 // Resizes the window and takes its events until the new size is seen (the window
 // reports it as an event); then a frame places the grid for it. False when it never is.
