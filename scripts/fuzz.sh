@@ -7,6 +7,7 @@
 # Usage: scripts/fuzz.sh [--build-only] [harness names...]   (default: all)
 # --build-only builds the harnesses and stops (the test command builds them early).
 # ZN_FUZZ_RUNS_FACTOR multiplies every run count (default 1).
+# ZN_FUZZ_JOBS is how many harnesses run at once (default 2).
 # Inputs that fail are written to build-fuzz/fuzz-crashes/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -51,18 +52,14 @@ crashes="$build/fuzz-crashes"
 rm -rf "$TMPDIR"
 mkdir -p "$TMPDIR" "$crashes"
 
-failed=()
-for entry in "${harnesses[@]}"; do
-  read -r name runs max_len display <<<"$entry"
-  if [ ${#wanted[@]} -gt 0 ] && [[ ! " ${wanted[*]} " =~ " $name " ]]; then
-    continue
-  fi
-  exe="$build/fuzz/fuzz_$name"
-  corpus="$root/fuzz/corpus/$name"
-  scratch="$build/fuzz-work/$name"
+# run_harness <name> <runs> <max_len> <display>: replays the corpus, then fuzzes. Its
+# report goes to standard output; it fails when either part finds a fault.
+run_harness() {
+  local name="$1" runs="$2" max_len="$3" display="$4"
+  local exe="$build/fuzz/fuzz_$name" corpus="$root/fuzz/corpus/$name"
+  local scratch="$build/fuzz-work/$name" t0 launcher=() common seeds
   rm -rf "$scratch"
   mkdir -p "$scratch"
-  launcher=()
   if [ "$display" = yes ]; then
     launcher=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
   fi
@@ -74,18 +71,52 @@ for entry in "${harnesses[@]}"; do
   # Files given one by one are each run once, at full length.
   if ! "${launcher[@]}" "$exe" "${common[@]}" "${seeds[@]}" >"$scratch.replay.log" 2>&1; then
     tail -n 40 "$scratch.replay.log"
-    failed+=("$name (corpus)")
-    continue
+    echo "fuzz: $name: FAILED on its corpus"
+    return 1
   fi
   echo "fuzz: $name: $((runs * factor)) runs, seed 1, inputs up to $max_len bytes"
   if ! "${launcher[@]}" "$exe" "${common[@]}" -runs=$((runs * factor)) -max_len="$max_len" \
     "$scratch" "$corpus" >"$scratch.log" 2>&1; then
     tail -n 40 "$scratch.log"
-    failed+=("$name")
-    continue
+    echo "fuzz: $name: FAILED"
+    return 1
   fi
   grep -E '^Done|^#[0-9]+.*DONE' "$scratch.log" | tail -n 1 || true
   echo "fuzz: $name: $(($(date +%s) - t0)) s"
+}
+
+# Each harness is one process on one core, and each run depends only on its seed, so
+# ZN_FUZZ_JOBS of them (default 2) run at once. A report is printed whole when its
+# harness ends.
+jobs_at_once="${ZN_FUZZ_JOBS:-2}"
+reports="$build/fuzz-reports"
+rm -rf "$reports"
+mkdir -p "$reports"
+running=0
+for entry in "${harnesses[@]}"; do
+  read -r name runs max_len display <<<"$entry"
+  if [ ${#wanted[@]} -gt 0 ] && [[ ! " ${wanted[*]} " =~ " $name " ]]; then
+    continue
+  fi
+  if [ "$running" -ge "$jobs_at_once" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  (
+    if run_harness "$name" "$runs" "$max_len" "$display" >"$reports/$name.txt" 2>&1; then
+      touch "$reports/$name.ok"
+    fi
+    cat "$reports/$name.txt"
+  ) &
+  running=$((running + 1))
+done
+wait
+
+failed=()
+for report in "$reports"/*.txt; do
+  [ -e "$report" ] || continue
+  name="$(basename "$report" .txt)"
+  [ -e "$reports/$name.ok" ] || failed+=("$name")
 done
 
 echo "fuzz: all harnesses took $(($(date +%s) - start)) s including the build"

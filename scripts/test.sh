@@ -34,12 +34,14 @@ xvfb() {
 
 install_deps() { "$root/scripts/install-deps.sh"; }
 
-# --quick builds only what the plain suites run (no benchmarks).
+# --quick builds only what the plain suites run (no benchmarks). Only the game is linked
+# with link-time optimisation: the benchmarks are not timed here and the examples are run
+# for what they do, and their optimising links were most of a build from ccache.
 build() {
   if [ "$quick" = true ]; then
-    "$root/scripts/build.sh" "$root/build" --target zn_test_programs
+    "$root/scripts/build.sh" "$root/build" --target zn_test_programs -DZN_LTO_GAME_ONLY=ON
   else
-    "$root/scripts/build.sh" "$root/build"
+    "$root/scripts/build.sh" "$root/build" -DZN_LTO_GAME_ONLY=ON
   fi
 }
 
@@ -54,8 +56,10 @@ docs() {
   fi
 }
 
+# Most of these tests wait on the clock, a window or a socket, so four at a time keep
+# both cores busy (on two idle cores: about 190 s at two, 130-140 s at four or six).
 plain_suites() {
-  (cd "$root/build" && xvfb ctest --output-on-failure -j2 "${ctest_args[@]}")
+  (cd "$root/build" && xvfb ctest --output-on-failure -j4 "${ctest_args[@]}")
 }
 
 # A small game built outside the tree against the installed engine, three ways.
