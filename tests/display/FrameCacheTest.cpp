@@ -73,6 +73,7 @@ protected:
     display.swapBuffers(); // start from a cleared window
     const std::string picture_file = zn_test::makeTempDir() + "/frame.bmp";
     std::vector<sf::Image> pictures;
+    pictures.reserve(static_cast<std::size_t>(frames)); // an image is copied when it moves
     for (int frame = 0; frame < frames; frame++) {
       script(frame);
       EXPECT_EQ(0, display.saveScreenshot(picture_file));

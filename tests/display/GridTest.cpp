@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <unistd.h>
 
 #include "support/CoreTestSupport.h"
 #include "support/TestPaths.h"
@@ -192,8 +194,9 @@ protected:
   void SetUp() override {
     if (std::getenv("DISPLAY") == nullptr)
       GTEST_SKIP() << "no X display";
-    ASSERT_EQ(0, zn_test::startDisplay(SMALL_GRID));
+    ASSERT_EQ(0, zn_test::startDisplay(SMALL_GRID, &log_path));
   }
+  std::string log_path;
 };
 
 TEST_F(WindowGrid, KeepsTheGridAndSavesThePresentedFrame) {
@@ -217,6 +220,56 @@ TEST_F(WindowGrid, KeepsTheGridAndSavesThePresentedFrame) {
   display.drawCh(Vector(3, 1), 'M', RED);
   display.swapBuffers();
   EXPECT_FALSE(shot.loadFromFile(dir + "/shot.png"));
+}
+
+// A .bmp picture is written by the engine itself, in one piece; it must hold exactly the
+// pixels (alpha too) that SFML's own writer puts in a .png of the same frame.
+TEST_F(WindowGrid, ABmpShotHoldsThePixelsOfAPngShotOfTheSameFrame) {
+  DisplayManager &display = DisplayManager::getInstance();
+  const std::string dir = zn_test::makeTempDir();
+  const auto drawFrame = [&display] {
+    display.drawCh(Vector(3, 1), 'M', RED);
+    display.drawCh(Vector(5, 2), '#', zn::CellColor{40, 220, 90}, zn::CellColor{20, 30, 160});
+    display.drawString(Vector(0, 3), "zintar", zn::LEFT_JUSTIFIED, zn::YELLOW);
+  };
+  // The first frame is drawn over a window not yet cleared: the pictures come after it.
+  drawFrame();
+  ASSERT_EQ(0, display.swapBuffers());
+  drawFrame();
+  ASSERT_EQ(0, display.saveScreenshot(dir + "/shot.BMP"));
+  ASSERT_EQ(0, display.swapBuffers());
+  drawFrame();
+  ASSERT_EQ(0, display.saveScreenshot(dir + "/shot.png"));
+  ASSERT_EQ(0, display.swapBuffers());
+
+  sf::Image bmp, png;
+  ASSERT_TRUE(bmp.loadFromFile(dir + "/shot.BMP"));
+  ASSERT_TRUE(png.loadFromFile(dir + "/shot.png"));
+  ASSERT_EQ(png.getSize(), bmp.getSize());
+  const std::size_t bytes = static_cast<std::size_t>(png.getSize().x) * png.getSize().y * 4;
+  EXPECT_EQ(0, std::memcmp(png.getPixelsPtr(), bmp.getPixelsPtr(), bytes));
+  EXPECT_GT(zn_test::countPixels(bmp, zn_test::cellRect(3, 1),
+                                 [](sf::Color c) { return zn_test::isRed(c); }),
+            5);
+  // 32 bits a pixel, rows of 100 pixels, after the 14-byte file and 108-byte info headers.
+  const std::string file = zn_test::readFile(dir + "/shot.BMP");
+  ASSERT_EQ(14u + 108u + 100u * 40u * 4u, file.size());
+  EXPECT_EQ("BM", file.substr(0, 2));
+  EXPECT_EQ(32, static_cast<unsigned char>(file[28]));
+}
+
+TEST_F(WindowGrid, ABmpShotThatCannotBeWrittenIsReportedAndPlayGoesOn) {
+  DisplayManager &display = DisplayManager::getInstance();
+  const std::string path = zn_test::makeTempDir() + "/no-such-folder/shot.bmp";
+  display.drawCh(Vector(3, 1), 'M', RED);
+  ASSERT_EQ(0, display.saveScreenshot(path));
+  EXPECT_EQ(0, display.swapBuffers());
+  EXPECT_NE(0, access(path.c_str(), F_OK));
+  display.drawCh(Vector(3, 1), 'M', RED);
+  EXPECT_EQ(0, display.swapBuffers());
+  LogManager::getInstance().shutDown();
+  EXPECT_NE(std::string::npos,
+            zn_test::readFile(log_path).find("Error! Unable to write the picture '" + path + "'"));
 }
 
 } // namespace

@@ -29,7 +29,7 @@ sf::Image captureWindow() {
 
 sf::Image presentAndCapture() {
   zn::DisplayManager &display = zn::DisplayManager::getInstance();
-  const std::string file = makeTempDir() + "/frame.png";
+  const std::string file = makeTempDir() + "/frame.bmp";
   EXPECT_EQ(0, display.saveScreenshot(file));
   display.swapBuffers();
   sf::Image image;

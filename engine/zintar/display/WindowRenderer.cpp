@@ -230,6 +230,7 @@ void WindowRenderer::close() {
     p_window->close();
   p_window.reset();
   p_kept.reset();
+  p_readback.reset();
   batch.clear();
   batch.endRun();
   damage.invalidate();

@@ -110,7 +110,7 @@ private:
   void dropKeptPicture();
   void takeScreenshot();
   void hashWindowPixels();
-  bool readWindow(sf::Image &image) const;
+  bool readWindow(sf::Image &image);
 
   sf::Font font;
   Tileset tileset;
@@ -128,6 +128,10 @@ private:
   std::string screenshot_path;
   bool fingerprint_pixels = false;
   std::string pixels_hash;
+  /// The window's pixels are copied here to be read back; kept while the size holds,
+  /// since a frame log with pixels reads every frame. Made when first needed: any GL
+  /// resource opens the display.
+  std::unique_ptr<sf::Texture> p_readback;
   /// Whether this frame began on a window cleared to the clear colour (not so before
   /// the first present): only then can backgrounds be skipped or a kept picture be used.
   bool frame_started_clear = false;
