@@ -14,13 +14,19 @@ namespace zn {
 
 namespace {
 
-bool knownPictureExtension(const std::string &path) {
+// What follows the path's last dot, in lower case ("" without a dot).
+std::string lowerExtension(const std::string &path) {
   const std::size_t dot = path.rfind('.');
   if (dot == std::string::npos)
-    return false;
+    return "";
   std::string extension = path.substr(dot + 1);
   for (char &c : extension)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+bool knownPictureExtension(const std::string &path) {
+  const std::string extension = lowerExtension(path);
   return extension == "png" || extension == "bmp" || extension == "tga" || extension == "jpg" ||
          extension == "jpeg";
 }
@@ -42,16 +48,6 @@ Fingerprint pixelsFingerprint(const std::uint8_t *p_bytes, std::size_t count) {
   for (; i < count; i++)
     hash.add(p_bytes[i]);
   return hash;
-}
-
-bool endsInBmp(const std::string &path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.size() - dot != 4)
-    return false;
-  std::string extension = path.substr(dot + 1);
-  for (char &c : extension)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == "bmp";
 }
 
 void putLittleEndian(std::vector<std::uint8_t> &out, std::uint32_t value, int bytes) {
@@ -133,7 +129,8 @@ void WindowRenderer::takeScreenshot() {
         "DisplayManager::saveScreenshot(): Error! No texture for the picture '%s'.", path.c_str());
     return;
   }
-  const bool saved = endsInBmp(path) ? writeBmp(path, picture) : picture.saveToFile(path);
+  const bool saved =
+      lowerExtension(path) == "bmp" ? writeBmp(path, picture) : picture.saveToFile(path);
   if (!saved)
     LogManager::getInstance().writeLog(
         "DisplayManager::saveScreenshot(): Error! Unable to write the picture '%s'.", path.c_str());
