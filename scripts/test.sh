@@ -38,11 +38,9 @@ install_deps() { "$root/scripts/install-deps.sh"; }
 # with link-time optimisation: the benchmarks are not timed here and the examples are run
 # for what they do, and their optimising links were most of a build from ccache.
 build() {
-  if [ "$quick" = true ]; then
-    "$root/scripts/build.sh" "$root/build" --target zn_test_programs -DZN_LTO_GAME_ONLY=ON
-  else
-    "$root/scripts/build.sh" "$root/build" -DZN_LTO_GAME_ONLY=ON
-  fi
+  local target=()
+  [ "$quick" = false ] || target=(--target zn_test_programs)
+  "$root/scripts/build.sh" "$root/build" "${target[@]}" -DZN_LTO_GAME_ONLY=ON
 }
 
 # API reference: every public class and operation has its comment, so doxygen writes

@@ -115,8 +115,10 @@ private:
 struct Fingerprint {
   std::uint64_t value = 14695981039346656037ULL; ///< the fingerprint so far
   /// Adds one byte.
-  void add(unsigned char byte) {
-    value ^= byte;
+  void add(unsigned char byte) { addWord(byte); }
+  /// Adds one 64-bit word in a single step (FNV-1a taken over words, not bytes).
+  void addWord(std::uint64_t word) {
+    value ^= word;
     value *= 1099511628211ULL;
   }
   /// The fingerprint as 16 hexadecimal digits.

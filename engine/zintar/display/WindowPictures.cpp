@@ -42,8 +42,7 @@ Fingerprint pixelsFingerprint(const std::uint8_t *p_bytes, std::size_t count) {
     std::uint64_t word = 0;
     for (int b = 7; b >= 0; b--)
       word = (word << 8) | p_bytes[i + static_cast<std::size_t>(b)];
-    hash.value ^= word;
-    hash.value *= 1099511628211ULL;
+    hash.addWord(word);
   }
   for (; i < count; i++)
     hash.add(p_bytes[i]);
@@ -62,7 +61,6 @@ bool writeBmp(const std::string &path, const sf::Image &image) {
   const std::uint32_t width = image.getSize().x, height = image.getSize().y;
   const std::uint32_t header_size = 14 + 108, row_bytes = width * 4;
   std::vector<std::uint8_t> file;
-  file.reserve(header_size + static_cast<std::size_t>(row_bytes) * height);
   file.push_back('B');
   file.push_back('M');
   putLittleEndian(file, header_size + row_bytes * height, 4);
@@ -83,8 +81,7 @@ bool writeBmp(const std::string &path, const sf::Image &image) {
   putLittleEndian(file, 0x0000ff00, 4);
   putLittleEndian(file, 0x000000ff, 4);
   putLittleEndian(file, 0xff000000, 4);
-  putLittleEndian(file, 0x73524742, 4); // "sRGB"
-  file.resize(header_size, 0);          // end points and gamma: unused with sRGB
+  putLittleEndian(file, 0x73524742, 4); // "sRGB"; the end points and gamma after it stay 0
   file.resize(header_size + static_cast<std::size_t>(row_bytes) * height);
   const std::uint8_t *p_pixels = image.getPixelsPtr();
   std::uint8_t *p_out = file.data() + header_size;
