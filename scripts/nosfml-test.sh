@@ -47,7 +47,8 @@ for header in WindowRenderer.h GlyphBatch.h WindowInputSource.h SystemFont.h Til
   [ ! -e "$prefix/include/zintar/display/$header" ] || fail "window-only $header installed"
 done
 libs="$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --libs --static zintar)"
-if echo "$libs" | grep -oE -- '-l[^ ]+' | grep -qiE 'sfml|X11|openal|fontconfig'; then
+# Only whole -l words: a folder name holding "-l" (a clone in /tmp/ci-last) is no library.
+if echo "$libs" | tr ' ' '\n' | grep -E -- '^-l' | grep -qiE 'sfml|X11|openal|fontconfig'; then
   fail "pkg-config --libs --static zintar names a window library: $libs"
 fi
 # The package looks for SFML, X11, OpenAL and fontconfig only when built with them.
