@@ -24,7 +24,11 @@ fail() {
 # users build it.
 "$root/scripts/build.sh" "$build" -DZN_WITH_SFML=OFF -DZN_LTO=OFF -DZN_BUILD_BENCH=OFF \
   -DZN_BUILD_TOOLS=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG"
-(cd "$build" && env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure -j2 "$@")
+# Without ctest arguments, the list the test command runs (tests/CMakeLists.txt,
+# "Batches"); arguments select from the list of single tests.
+suites="$build/batches"
+[ "$#" -eq 0 ] || suites="$build"
+(cd "$suites" && env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure -j2 "$@")
 
 # ---- 2. The library alone, installed ---------------------------------------------
 cmake -S "$root" -B "$lib_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZN_WITH_SFML=OFF \

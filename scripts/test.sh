@@ -54,10 +54,21 @@ docs() {
   fi
 }
 
-# Most of these tests wait on the clock, a window or a socket, so four at a time keep
-# both cores busy (on two idle cores: about 190 s at two, 130-140 s at four or six).
+# Without ctest arguments the suites run from the batch list (tests/CMakeLists.txt,
+# "Batches": each test program started once per share, every test in a forked child);
+# arguments select from the list of single tests in the build folder.
+suites_in() {
+  if [ "${#ctest_args[@]}" -eq 0 ]; then
+    echo "$1/batches"
+  else
+    echo "$1"
+  fi
+}
+
+# Many of these tests wait on the clock, a window or a socket, so four at a time keep
+# both cores busy.
 plain_suites() {
-  (cd "$root/build" && xvfb ctest --output-on-failure -j4 "${ctest_args[@]}")
+  (cd "$(suites_in "$root/build")" && xvfb ctest --output-on-failure -j4 "${ctest_args[@]}")
 }
 
 # A small game built outside the tree against the installed engine, three ways.
@@ -86,11 +97,12 @@ sanitizer_build() {
 # suites (real input in a window, paced by the clock) run in the plain suites only; a
 # parameterised one is named "Prefix/Serial...". Serialize* is not one of them.
 sanitizer_suites() {
-  (cd "$root/build-asan" && ASAN_OPTIONS="detect_leaks=0" xvfb \
-    ctest --output-on-failure -j2 -E '(^|/)Serial[A-Z]|^Soak' "${ctest_args[@]}")
+  (cd "$(suites_in "$root/build-asan")" && ASAN_OPTIONS="detect_leaks=0" xvfb \
+    ctest --output-on-failure -j4 -E '(^|/)Serial[A-Z]|^Soak' "${ctest_args[@]}")
 }
 
-# The soaks, leak-checked; one plays in a window, so they get a display. Only the GL
+# The soaks, leak-checked, each in a process of its own (not forked), so the check at its
+# exit sees the whole shut-down; one plays in a window, so they get a display. Only the GL
 # driver's own blocks may be suppressed here, nothing that passes through our code.
 soak() {
   (cd "$root/build-asan" && ASAN_OPTIONS="detect_leaks=1" \
