@@ -121,31 +121,38 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 step_names=()
 step_times=()
+step_cpu=()
 step_results=()
 failed=""
 first_build_start=""
+first_build_busy=""
 
+# record_step <name> <wall s> <result> [<machine CPU s>]
 record_step() {
   step_names+=("$1")
   step_times+=("$2")
   step_results+=("$3")
+  step_cpu+=("${4:--}")
 }
+
+# The CPU time the whole machine has been busy since it started, in hundredths of a second:
+# with the wall time it shows whether a step waits or computes (two cores give at most
+# twice the wall time). It counts whatever ran meanwhile, the background builds too.
+machine_busy() { awk '/^cpu /{ print $2 + $3 + $4 + $7 + $8 + $9; exit }' /proc/stat; }
 
 # run_step <name> <function>: runs it unless a step before it failed, and times it.
 run_step() {
-  local name="$1" start
+  local name="$1" start busy result=ok
   shift
   if [ -n "$failed" ]; then
     record_step "$name" "-" "not run"
     return
   fi
   start=$(date +%s)
-  if "$@"; then
-    record_step "$name" "$(($(date +%s) - start))" "ok"
-  else
-    record_step "$name" "$(($(date +%s) - start))" "FAILED"
-    failed="$name"
-  fi
+  busy=$(machine_busy)
+  "$@" || result=FAILED
+  record_step "$name" "$(($(date +%s) - start))" "$result" "$((($(machine_busy) - busy) / 100))"
+  [ "$result" = ok ] || failed="$name"
 }
 
 # ---- Builds in the background ----------------------------------------------------
@@ -212,22 +219,25 @@ wait_background() {
 # Package installs are left out of the total, which counts from the first build step to
 # the end (background builds overlap other steps, so it is less than their sum).
 summary() {
-  local i total="-"
+  local i total="-" total_cpu="-"
   stop_background
   if [ -n "$first_build_start" ]; then
     total=$(($(date +%s) - first_build_start))
+    total_cpu=$((($(machine_busy) - first_build_busy) / 100))
   fi
   echo
-  echo "scripts/test.sh steps (wall time, s):"
+  echo "scripts/test.sh steps (wall time; CPU time the machine was busy meanwhile; s):"
   for i in "${!step_names[@]}"; do
-    printf '  %-18s %6s  %s\n' "${step_names[$i]}" "${step_times[$i]}" "${step_results[$i]}"
+    printf '  %-18s %6s %6s  %s\n' "${step_names[$i]}" "${step_times[$i]}" "${step_cpu[$i]}" \
+      "${step_results[$i]}"
   done
-  printf '  %-18s %6s\n' "total (no installs)" "$total"
+  printf '  %-18s %6s %6s\n' "total (no installs)" "$total" "$total_cpu"
 }
 trap summary EXIT
 
 run_step "install deps" install_deps
 first_build_start=$(date +%s)
+first_build_busy=$(machine_busy)
 run_step "build" build
 if [ "$quick" = false ] && [ -z "$failed" ]; then
   start_background sanitizer_build fuzz_build

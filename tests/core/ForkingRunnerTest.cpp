@@ -172,6 +172,23 @@ TEST(ForkingRunner, DestructorsOfWhatATestMadeRunWhenItsChildEnds) {
   EXPECT_EQ(zn_test::readFile(mark), "destroyed");
 }
 
+TEST(ForkingRunner, PreloadedLibrariesAreInEveryTestsProcess) {
+  const FixtureRun without = runFixture("--zn_fork --gtest_filter=Preload.ExpatIsLoaded");
+  EXPECT_EQ(without.status, 1) << without.output;
+
+  const FixtureRun with = runFixture("--zn_fork --zn_fork_preload=libexpat.so.1 "
+                                     "--gtest_filter=Preload.ExpatIsLoaded");
+  EXPECT_EQ(with.status, 0) << with.output;
+
+  // A library that is not there is named, and the tests still run.
+  const FixtureRun missing =
+      runFixture("--zn_fork --zn_fork_preload=libzn-no-such.so.9::libexpat.so.1 "
+                 "--gtest_filter=Preload.ExpatIsLoaded");
+  EXPECT_EQ(missing.status, 0) << missing.output;
+  EXPECT_TRUE(contains(missing.output, "[ WARNING  ] not preloaded: libzn-no-such.so.9"))
+      << missing.output;
+}
+
 TEST(ForkingRunner, SharesSplitTheSelectionWithoutOverlap) {
   const std::set<std::string> all = {"Share.A", "Share.B", "Share.C", "Share.D",
                                      "Share.E", "Share.F", "Share.G"};

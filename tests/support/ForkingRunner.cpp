@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -232,6 +234,7 @@ bool filterMatches(const std::string &filter, const std::string &full_name) {
 bool ForkingRunner::parseArguments(int argc, char **argv, std::string &error) {
   static const char fork_option[] = "--zn_fork=";
   static const char timeout_option[] = "--zn_fork_timeout=";
+  static const char preload_option[] = "--zn_fork_preload=";
   for (int i = 1; i < argc; ++i) {
     const char *argument = argv[i];
     if (std::strncmp(argument, fork_option, sizeof fork_option - 1) == 0) {
@@ -250,6 +253,15 @@ bool ForkingRunner::parseArguments(int argc, char **argv, std::string &error) {
         return false;
       }
       m_timeout_seconds = static_cast<int>(seconds);
+    } else if (std::strncmp(argument, preload_option, sizeof preload_option - 1) == 0) {
+      std::string list = argument + sizeof preload_option - 1;
+      for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(':', start), list.size());
+        if (end > start) {
+          m_preload.push_back(list.substr(start, end - start));
+        }
+        start = end + 1;
+      }
     } else if (std::strncmp(argument, "--zn_", 5) == 0) {
       error = std::string("unknown option ") + argument;
       return false;
@@ -279,8 +291,17 @@ std::vector<std::string> ForkingRunner::selectedTests(const std::string &filter)
   return names;
 }
 
+void ForkingRunner::preload() const {
+  for (const std::string &library : m_preload) {
+    if (dlopen(library.c_str(), RTLD_NOW) == nullptr) {
+      std::printf("[ WARNING  ] not preloaded: %s\n", dlerror());
+    }
+  }
+}
+
 int ForkingRunner::run(const std::vector<std::string> &names) const {
   std::printf("[==========] %zu tests, each in a forked child\n", names.size());
+  preload();
   std::vector<std::string> failed;
   std::size_t skipped = 0;
   for (const std::string &name : names) {

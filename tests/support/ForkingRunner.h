@@ -11,11 +11,15 @@ namespace zn_test {
 // but the program is loaded, relocated and (under a sanitizer) set up once, not once per
 // test. The test command runs the suites this way (see tests/CMakeLists.txt, "Batches").
 //
-//   test_core --zn_fork=I/K [--zn_fork_timeout=SECONDS] [--gtest_filter=...]
+//   test_core --zn_fork=I/K [--zn_fork_timeout=SECONDS] [--zn_fork_preload=LIB[:LIB...]]
+//             [--gtest_filter=...]
 //
 // runs share I of K (0-based) of the tests the filter selects: the tests whose index in
 // that list is I modulo K. Each passing test prints one line; a failing, crashed or
 // timed-out one prints all it wrote. The program exits with 1 when any test failed.
+// --zn_fork_preload loads shared libraries before the first fork, so that tests which
+// would each load them (the GL driver a window loads) find them loaded; one that cannot be
+// loaded is named in a warning and the tests run without it.
 class ForkingRunner {
 public:
   // Reads the --zn_fork options (left in argv by GoogleTest); false with a message in
@@ -31,6 +35,9 @@ public:
   int run(const std::vector<std::string> &names) const;
 
 private:
+  void preload() const;
+
+  std::vector<std::string> m_preload;
   bool m_enabled = false;
   int m_shard_index = 0;
   int m_shard_count = 1;
