@@ -42,39 +42,71 @@ done
 chromium_flags=(--headless --no-sandbox --disable-gpu --disable-quic --no-first-run
   --disable-background-networking --disable-component-update --disable-sync)
 
-# drive <page> [driver options]: one headless Chromium on a fresh profile, with nothing
-# fetched from outside, opens the page and the driver checks it.
+# drive <name> <page> [driver options]: one headless Chromium on a fresh profile, with
+# nothing fetched from outside, opens the page and the driver checks it; its screenshot is
+# <name>-screenshot.png. Chromium ends with this shell, however it ends.
 drive() {
-  local page="$1" port chromium_pid result=0
-  shift
+  local name="$1" page="$2" port chromium_pid result=0
+  shift 2
   port="$(free_port)"
-  chromium "${chromium_flags[@]}" --user-data-dir="$scratch/profile-$port" \
-    --remote-debugging-address=127.0.0.1 --remote-debugging-port="$port" --window-size=1280,800 \
-    about:blank >"$scratch/chromium-$port.log" 2>&1 &
+  setpriv --pdeathsig TERM chromium "${chromium_flags[@]}" \
+    --user-data-dir="$scratch/profile-$name" --remote-debugging-address=127.0.0.1 \
+    --remote-debugging-port="$port" --window-size=1280,800 \
+    about:blank >"$scratch/chromium-$name.log" 2>&1 &
   chromium_pid=$!
-  pids+=("$chromium_pid")
   node --experimental-websocket --no-warnings "$root/tests/web/drive-torv.mjs" \
-    "http://127.0.0.1:$http_port/$page.html" "$port" "$out/$page-screenshot.png" "$@" || result=1
+    "http://127.0.0.1:$http_port/$page.html" "$port" "$out/$name-screenshot.png" "$@" || result=1
   kill "$chromium_pid" 2>/dev/null || true
   wait "$chromium_pid" 2>/dev/null || true
   return $result
 }
 
-status=0
-drive torv || status=1
+# As a visitor first sees it: Chromium's own screenshot after 15 s of the page's time
+# shows the start screen in colour, not a blank page.
+first_sight() {
+  timeout 120 setpriv --pdeathsig TERM chromium "${chromium_flags[@]}" \
+    --user-data-dir="$scratch/profile-screenshot" --window-size=1200,750 \
+    --virtual-time-budget=15000 --screenshot="$out/torv-start.png" \
+    "http://127.0.0.1:$http_port/torv.html" >"$scratch/chromium-screenshot.log" 2>&1 &&
+    python3 "$root/tests/web/png-colours.py" "$out/torv-start.png" 5000
+}
+
+# The checks mostly wait on the pages' clocks, so ZN_WEB_JOBS of them (default 2) run at
+# once; each one's output is printed whole, in the order they were started.
+web_jobs="${ZN_WEB_JOBS:-2}"
+check_pids=()
+check_logs=()
+start_check() {
+  local running=()
+  while true; do
+    running=()
+    for pid in "${check_pids[@]}"; do
+      kill -0 "$pid" 2>/dev/null && running+=("$pid")
+    done
+    [ "${#running[@]}" -ge "$web_jobs" ] || break
+    wait -n "${running[@]}" 2>/dev/null || true
+  done
+  check_logs+=("$scratch/check-${#check_logs[@]}.log")
+  "$@" >"${check_logs[-1]}" 2>&1 &
+  check_pids+=($!)
+  pids+=($!)
+}
+
+start_check drive torv torv
 # Recordings made natively, replayed in the page: their golden frames as natively.
 for recording in chest-and-pause rooms-coin-last-life; do
-  drive torv --replay "$root/tests/game/replays/$recording.rec" "$root/tests/game/golden" ||
-    status=1
+  start_check drive "torv-replay-$recording" torv \
+    --replay "$root/tests/game/replays/$recording.rec" "$root/tests/game/golden"
 done
 # The examples: each draws a frame in colour, with no error in its console.
 for example in hello room chase delve; do
-  drive "$example" --first-frame-only || status=1
+  start_check drive "$example" "$example" --first-frame-only
 done
-# As a visitor first sees it: Chromium's own screenshot after 15 s of the page's time
-# shows the start screen in colour, not a blank page.
-timeout 120 chromium "${chromium_flags[@]}" --user-data-dir="$scratch/profile-screenshot" \
-  --window-size=1200,750 --virtual-time-budget=15000 --screenshot="$out/torv-start.png" \
-  "http://127.0.0.1:$http_port/torv.html" >"$scratch/chromium-screenshot.log" 2>&1 || status=1
-python3 "$root/tests/web/png-colours.py" "$out/torv-start.png" 5000 || status=1
+start_check first_sight
+
+status=0
+for i in "${!check_pids[@]}"; do
+  wait "${check_pids[$i]}" || status=1
+  cat "${check_logs[$i]}"
+done
 exit $status
