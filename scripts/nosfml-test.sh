@@ -28,7 +28,7 @@ fail() {
 # "Batches"); arguments select from the list of single tests.
 suites="$build/batches"
 [ "$#" -eq 0 ] || suites="$build"
-(cd "$suites" && env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure -j2 "$@")
+(cd "$suites" && env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure -j4 "$@")
 
 # ---- 2. The library alone, installed ---------------------------------------------
 cmake -S "$root" -B "$lib_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZN_WITH_SFML=OFF \
