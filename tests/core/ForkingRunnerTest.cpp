@@ -173,17 +173,18 @@ TEST(ForkingRunner, DestructorsOfWhatATestMadeRunWhenItsChildEnds) {
 }
 
 TEST(ForkingRunner, PreloadedLibrariesAreInEveryTestsProcess) {
-  const FixtureRun without = runFixture("--zn_fork --gtest_filter=Preload.ExpatIsLoaded");
+  const std::string library = binaryDir() + "/tests/libzn_forking_preload.so";
+  const FixtureRun without = runFixture("--zn_fork --gtest_filter=Preload.LibraryIsLoaded");
   EXPECT_EQ(without.status, 1) << without.output;
 
-  const FixtureRun with = runFixture("--zn_fork --zn_fork_preload=libexpat.so.1 "
-                                     "--gtest_filter=Preload.ExpatIsLoaded");
+  const FixtureRun with = runFixture("--zn_fork --zn_fork_preload=" + library +
+                                     " --gtest_filter=Preload.LibraryIsLoaded");
   EXPECT_EQ(with.status, 0) << with.output;
 
   // A library that is not there is named, and the tests still run.
   const FixtureRun missing =
-      runFixture("--zn_fork --zn_fork_preload=libzn-no-such.so.9::libexpat.so.1 "
-                 "--gtest_filter=Preload.ExpatIsLoaded");
+      runFixture("--zn_fork --zn_fork_preload=libzn-no-such.so.9::" + library +
+                 " --gtest_filter=Preload.LibraryIsLoaded");
   EXPECT_EQ(missing.status, 0) << missing.output;
   EXPECT_TRUE(contains(missing.output, "[ WARNING  ] not preloaded: libzn-no-such.so.9"))
       << missing.output;
