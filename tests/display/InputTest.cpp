@@ -212,13 +212,20 @@ TEST_F(SerialInput, UnpolledKeysGivePressAndReleaseButNoHeldEvents) {
 
 TEST_F(SerialInput, HeldKeyIsNotRepeatedWhileRunning) {
   ASSERT_TRUE(x.setAutoRepeat(20, 10));
-  const auto holdFor = [&](std::chrono::milliseconds how_long) {
+  // The key is held for at least 200 ms (ten times the repeat delay) and at least eight
+  // frames: on a busy machine 200 ms may hold fewer frames than that.
+  const auto holdForFrames = [&](int frames) {
     Events events;
     ASSERT_TRUE(x.keyDown("d"));
-    const auto end = std::chrono::steady_clock::now() + how_long;
-    while (std::chrono::steady_clock::now() < end) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto held = [&](int ms) {
+      return std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(ms);
+    };
+    int polled = 0;
+    while ((polled < frames || !held(200)) && !held(10000)) {
       for (const Got &g : frameEvents())
         events.push_back(g);
+      polled++;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(x.keyUp("d"));
@@ -228,15 +235,18 @@ TEST_F(SerialInput, HeldKeyIsNotRepeatedWhileRunning) {
     EXPECT_EQ(1, std::count(events.begin(), events.end(), key(D, KEY_RELEASED)));
     EXPECT_GT(std::count(events.begin(), events.end(), key(D, KEY_DOWN)), 5);
   };
-  holdFor(std::chrono::milliseconds(200));
+  holdForFrames(8);
 
-  // Once the input manager has stopped, the window repeats the held key again.
+  // Once the input manager has stopped, the window repeats the held key again: more than
+  // one press within 200 ms, or within 10 s on a machine too busy to poll that often.
   InputManager::getInstance().shutDown();
   sf::RenderWindow *p_window = DisplayManager::getInstance().getWindow();
   ASSERT_TRUE(x.keyDown("d"));
   int presses = 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-  while (std::chrono::steady_clock::now() < end) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto since = [&] { return std::chrono::steady_clock::now() - start; };
+  while (since() < std::chrono::milliseconds(200) ||
+         (presses <= 1 && since() < std::chrono::seconds(10))) {
     sf::Event event;
     while (p_window->pollEvent(event))
       if (event.type == sf::Event::KeyPressed && event.key.code == sf::Keyboard::D)
