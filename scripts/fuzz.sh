@@ -32,14 +32,15 @@ if [ "$build_only" = true ]; then
   exit 0
 fi
 
-# name  runs  max_len  display
+# name  runs  max_len  display; the longest first (object about 27 s, config 16 s on two
+# idle cores), so that the harnesses running at once end close together.
 harnesses=(
+  "object  2000   2048   yes"
   "config  10000  4096   no"
   "match   30000  4096   no"
+  "network 20000  70000  no"
   "sprite  8000   8192   no"
   "xp      8000   8192   no"
-  "object  2000   2048   yes"
-  "network 20000  70000  no"
   "recording 20000 4096  no"
 )
 factor="${ZN_FUZZ_RUNS_FACTOR:-1}"

@@ -107,7 +107,7 @@ sanitizer_suites() {
 soak() {
   (cd "$root/build-asan" && ASAN_OPTIONS="detect_leaks=1" \
     LSAN_OPTIONS="suppressions=$root/tests/lsan-gl-driver.supp:print_suppressions=0" xvfb \
-    ctest --output-on-failure -R '^Soak' "${ctest_args[@]}")
+    ctest --output-on-failure -j3 -R '^Soak' "${ctest_args[@]}")
 }
 
 # Fuzzing: the committed corpora replayed, then a fixed number of runs per harness.
