@@ -158,9 +158,9 @@ run_step() {
 # ---- Builds in the background ----------------------------------------------------
 # The sanitizer and fuzzing builds are not needed until their suites run. They are built
 # one after the other in the background, at low priority, while the plain suites, the
-# consumer and the build without SFML run: those mostly wait on the clock, windows and
-# sockets, so the compiler takes the cores they leave idle and gives them back when they
-# need them. Each build writes its output to a log, shown when it fails.
+# consumer and the build without SFML run: the compiler takes what CPU time those leave and
+# gives it back when they need it. Each build writes its output to a log, shown when it
+# fails.
 background_dir="$root/build/test-steps"
 background_pid=""
 
