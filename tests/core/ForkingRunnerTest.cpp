@@ -1,6 +1,7 @@
 // The test programs' --zn_fork runner (support/ForkingRunner.h), through a fixture program
 // whose tests pass, fail, crash, hang or leave state behind on purpose.
 #include "support/ForkingRunner.h"
+#include "support/ProcessTools.h"
 #include "support/TestPaths.h"
 #include "support/Wait.h"
 
@@ -8,7 +9,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -31,18 +31,8 @@ std::string fixture() {
 // Runs the fixture with the arguments (shell words) and environment assignments.
 FixtureRun runFixture(const std::string &arguments, const std::string &environment = "") {
   FixtureRun run;
-  const std::string command = "env " + environment + " " + fixture() + " " + arguments + " 2>&1";
-  FILE *pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    return run;
-  }
-  char buffer[4096];
-  std::size_t count;
-  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-    run.output.append(buffer, count);
-  }
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.output = zn_test::runCommand(
+      "env " + environment + " " + fixture() + " " + arguments + " 2>&1", &run.status);
   return run;
 }
 
@@ -66,14 +56,8 @@ bool contains(const std::string &text, const std::string &part) {
 
 // Dead or a zombie waiting for its new parent to reap it.
 bool processEnded(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!std::getline(stat, text)) {
-    return true;
-  }
-  const std::size_t after_name = text.rfind(')');
-  return after_name == std::string::npos || text.size() < after_name + 3 ||
-         text[after_name + 2] == 'Z' || text[after_name + 2] == 'X';
+  const char state = zn_test::processStat(pid).state;
+  return state == '?' || state == 'Z' || state == 'X';
 }
 
 TEST(ForkingRunnerFilter, MatchesAsGoogleTestFilters) {

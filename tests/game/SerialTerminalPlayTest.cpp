@@ -2,6 +2,7 @@
 // typed with send-keys and the screen is read with capture-pane. The shell around the
 // game keeps the terminal's settings from before and after, which must be the same.
 
+#include "support/ProcessTools.h"
 #include "support/TestPaths.h"
 #include "support/TmuxGame.h"
 #include "support/Wait.h"
@@ -14,8 +15,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -87,32 +86,11 @@ void expectTerminalGivenBack(TmuxGame &game) {
   EXPECT_EQ(game.capture().find("to play"), std::string::npos) << game.capture();
 }
 
-// A process's fields from /proc/<pid>/stat: its state letter, process group and the
-// terminal's foreground process group. state is '?' when the process is gone.
-struct ProcessStat {
-  char state = '?';
-  int group = 0;
-  int terminal_group = 0;
-};
-
-ProcessStat processStat(int pid) {
-  ProcessStat stat;
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(in, line))
-    return stat;
-  // The command name in parentheses may hold spaces: the fields start after its ')'.
-  std::istringstream fields(line.substr(line.rfind(')') + 1));
-  int parent = 0, session = 0, terminal = 0;
-  fields >> stat.state >> parent >> stat.group >> session >> terminal >> stat.terminal_group;
-  return stat;
-}
-
 // The game is stopped and the shell holds the terminal.
 bool stoppedWithShellInFront(int game_pid) {
   return zn_test::waitSeconds(
       [&] {
-        const ProcessStat stat = processStat(game_pid);
+        const zn_test::ProcessStat stat = zn_test::processStat(game_pid);
         return stat.state == 'T' && stat.terminal_group != stat.group;
       },
       30);

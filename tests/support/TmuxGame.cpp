@@ -1,12 +1,11 @@
 #include "support/TmuxGame.h"
 
+#include "support/ProcessTools.h"
 #include "support/TestPaths.h"
 #include "support/Wait.h"
 
-#include <cstdio>
 #include <fstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace zn_test {
@@ -64,18 +63,7 @@ std::string TmuxGame::tmux(const std::string &arguments, int *p_status) const {
   // No user configuration, and no nesting check against a tmux the tests may run in.
   const std::string command =
       "env -u TMUX tmux -f /dev/null -L " + socket + " " + arguments + " 2>/dev/null";
-  std::string output;
-  FILE *p_pipe = popen(command.c_str(), "r");
-  if (p_pipe == nullptr)
-    return output;
-  char buffer[4096];
-  std::size_t count = 0;
-  while ((count = fread(buffer, 1, sizeof(buffer), p_pipe)) > 0)
-    output.append(buffer, count);
-  const int status = pclose(p_pipe);
-  if (p_status != nullptr)
-    *p_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return output;
+  return runCommand(command, p_status);
 }
 
 void TmuxGame::startGame() {
@@ -123,13 +111,7 @@ std::string TmuxGame::gamePid() {
   while (!shell_pid.empty() && (shell_pid.back() == '\n' || shell_pid.back() == '\r'))
     shell_pid.pop_back();
   // The shell leads the pane's session; the game runs in it.
-  FILE *p_pipe = popen(("pgrep -s " + shell_pid + " -x torv").c_str(), "r");
-  if (p_pipe == nullptr)
-    return "";
-  char buffer[64] = {0};
-  const std::size_t count = fread(buffer, 1, sizeof(buffer) - 1, p_pipe);
-  pclose(p_pipe);
-  std::string pid(buffer, count);
+  std::string pid = runCommand("pgrep -s " + shell_pid + " -x torv");
   while (!pid.empty() && pid.back() == '\n')
     pid.pop_back();
   return pid;
