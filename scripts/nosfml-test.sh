@@ -19,11 +19,13 @@ fail() {
 }
 
 # ---- 1. Everything that needs no window -----------------------------------------
-# Built only to run the suites, so compiled light like the sanitizer build (-Og compiles
-# test files about 40 % faster than -O2 -g); the installed library below is built as
-# users build it.
+# With the build's usual flags: the tests compile as in the first build (light, see
+# ZN_LIGHT_TESTS), so the compiler cache gives back every test object that does not
+# depend on SFML being there, and the engine compiles as the installed library below
+# does, which is then taken from the cache whole. (Flags set explicitly, for folders
+# configured before with others.)
 "$root/scripts/build.sh" "$build" -DZN_WITH_SFML=OFF -DZN_LTO=OFF -DZN_BUILD_BENCH=OFF \
-  -DZN_BUILD_TOOLS=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG"
+  -DZN_BUILD_TOOLS=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g -DNDEBUG"
 # Without ctest arguments, the list the test command runs (tests/CMakeLists.txt,
 # "Batches"); arguments select from the list of single tests.
 suites="$build/batches"

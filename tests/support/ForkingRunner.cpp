@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +88,7 @@ struct ChildResult {
   std::string why; // for a failure: how the child ended
   std::string output;
   long milliseconds = 0;
+  long cpu_milliseconds = 0; // user and system time of the child and what it waited for
 };
 
 std::string readAll(int fd) {
@@ -135,9 +137,11 @@ void endChildBeforeLibraryDestructors() {
   std::exit(child_status);
 }
 
+long toMilliseconds(const timeval &time) { return time.tv_sec * 1000L + time.tv_usec / 1000L; }
+
 // Waits for the child up to the limit; false when it did not end in time (it is then
-// killed and reaped).
-bool waitForChild(pid_t pid, int timeout_seconds, int &status) {
+// killed and reaped). Adds the CPU time it used to the result.
+bool waitForChild(pid_t pid, int timeout_seconds, int &status, ChildResult &result) {
   const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   bool ended = true;
   if (pidfd >= 0) {
@@ -152,8 +156,10 @@ bool waitForChild(pid_t pid, int timeout_seconds, int &status) {
   if (!ended) {
     kill(pid, SIGKILL);
   }
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  result.cpu_milliseconds = toMilliseconds(usage.ru_utime) + toMilliseconds(usage.ru_stime);
   return ended;
 }
 
@@ -177,7 +183,7 @@ ChildResult runChild(const std::string &name, int timeout_seconds) {
     return result;
   }
   int status = 0;
-  const bool ended = waitForChild(pid, timeout_seconds, status);
+  const bool ended = waitForChild(pid, timeout_seconds, status, result);
   result.milliseconds = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                               std::chrono::steady_clock::now() - start)
                                               .count());
@@ -206,7 +212,8 @@ ChildResult runChild(const std::string &name, int timeout_seconds) {
 void printResult(const std::string &name, const ChildResult &result) {
   switch (result.outcome) {
   case Outcome::Passed:
-    std::printf("[       OK ] %s (%ld ms)\n", name.c_str(), result.milliseconds);
+    std::printf("[       OK ] %s (%ld ms, %ld ms CPU)\n", name.c_str(), result.milliseconds,
+                result.cpu_milliseconds);
     break;
   case Outcome::Skipped:
     std::printf("[  SKIPPED ] %s (%ld ms)\n", name.c_str(), result.milliseconds);
