@@ -34,13 +34,16 @@ xvfb() {
 
 install_deps() { "$root/scripts/install-deps.sh"; }
 
-# --quick builds only what the plain suites run (no benchmarks). Only the game is linked
-# with link-time optimisation: the benchmarks are not timed here and the examples are run
-# for what they do, and their optimising links were most of a build from ccache.
+# --quick builds only what the plain suites run (no benchmarks). Nothing is linked with
+# link-time optimisation: the benchmarks are not timed here and the programs are run for
+# what they do. The engine's objects then carry machine code alone, which compiles in
+# about half the time, lets the build without SFML take most of them from the compiler
+# cache, and keeps GCC from optimising every program linked against the installed library
+# (the consumer's) as a whole again.
 build() {
   local target=()
   [ "$quick" = false ] || target=(--target zn_test_programs)
-  "$root/scripts/build.sh" "$root/build" "${target[@]}" -DZN_LTO_GAME_ONLY=ON
+  "$root/scripts/build.sh" "$root/build" "${target[@]}" -DZN_LTO=OFF
 }
 
 # API reference: every public class and operation has its comment, so doxygen writes
