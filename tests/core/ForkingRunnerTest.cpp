@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -130,6 +131,34 @@ TEST(ForkingRunner, FailuresCrashesAndExitsAreReportedWithTheirOutput) {
         contains(run.output, "2 tests: 1 passed, 0 skipped, 1 failed\n[  FAILED  ] " + test))
         << run.output;
   }
+}
+
+// The wall and CPU milliseconds of a passed test's line, "(W ms, C ms CPU)"; -1 when the
+// line is not there.
+std::pair<long, long> reportedTimes(const std::string &output, const std::string &test) {
+  const std::string start = "[       OK ] " + test + " (";
+  const std::size_t at = output.find(start);
+  long wall = -1, cpu = -1;
+  if (at == std::string::npos ||
+      std::sscanf(output.c_str() + at + start.size(), "%ld ms, %ld ms CPU)", &wall, &cpu) != 2)
+    return {-1, -1};
+  return {wall, cpu};
+}
+
+TEST(ForkingRunner, EachPassedTestReportsItsWallAndCpuTime) {
+  const FixtureRun run = runFixture("--zn_fork --gtest_filter='Time.*'");
+  ASSERT_EQ(run.status, 0) << run.output;
+  // Each test takes at least 350 ms; the sleeping one uses next to no CPU, the others, or
+  // their child, 350 ms of it.
+  const auto computes = reportedTimes(run.output, "Time.Computes");
+  const auto sleeps = reportedTimes(run.output, "Time.Sleeps");
+  const auto child = reportedTimes(run.output, "Time.ChildComputes");
+  for (const auto &times : {computes, sleeps, child})
+    EXPECT_GE(times.first, 340) << run.output;
+  EXPECT_GE(computes.second, 340) << run.output;
+  EXPECT_GE(child.second, 340) << run.output;
+  EXPECT_GE(sleeps.second, 0) << run.output;
+  EXPECT_LT(sleeps.second, 200) << run.output;
 }
 
 TEST(ForkingRunner, SkippedTestsAreCountedAndDoNotFail) {

@@ -137,7 +137,9 @@ void endChildBeforeLibraryDestructors() {
   std::exit(child_status);
 }
 
-long toMilliseconds(const timeval &time) { return time.tv_sec * 1000L + time.tv_usec / 1000L; }
+long toMilliseconds(const timeval &time) {
+  return time.tv_sec * 1000L + time.tv_usec / 1000L;
+}
 
 // Waits for the child up to the limit; false when it did not end in time (it is then
 // killed and reaped). Adds the CPU time it used to the result.

@@ -15,8 +15,9 @@ namespace zn_test {
 //             [--gtest_filter=...]
 //
 // runs share I of K (0-based) of the tests the filter selects: the tests whose index in
-// that list is I modulo K. Each passing test prints one line; a failing, crashed or
-// timed-out one prints all it wrote. The program exits with 1 when any test failed.
+// that list is I modulo K. Each passing test prints one line (its wall and CPU time); a
+// failing, crashed or timed-out one prints all it wrote. The program exits with 1 when any
+// test failed.
 // --zn_fork_preload loads shared libraries before the first fork, so that tests which
 // would each load them (the GL driver a window loads) find them loaded; one that cannot be
 // loaded is named in a warning and the tests run without it.
