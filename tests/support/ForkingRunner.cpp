@@ -142,8 +142,8 @@ long toMilliseconds(const timeval &time) {
 }
 
 // Waits for the child up to the limit; false when it did not end in time (it is then
-// killed and reaped). Adds the CPU time it used to the result.
-bool waitForChild(pid_t pid, int timeout_seconds, int &status, ChildResult &result) {
+// killed and reaped). Gives the CPU time it used.
+bool waitForChild(pid_t pid, int timeout_seconds, int &status, long &cpu_milliseconds) {
   const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   bool ended = true;
   if (pidfd >= 0) {
@@ -161,7 +161,7 @@ bool waitForChild(pid_t pid, int timeout_seconds, int &status, ChildResult &resu
   rusage usage{};
   while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
-  result.cpu_milliseconds = toMilliseconds(usage.ru_utime) + toMilliseconds(usage.ru_stime);
+  cpu_milliseconds = toMilliseconds(usage.ru_utime) + toMilliseconds(usage.ru_stime);
   return ended;
 }
 
@@ -185,7 +185,7 @@ ChildResult runChild(const std::string &name, int timeout_seconds) {
     return result;
   }
   int status = 0;
-  const bool ended = waitForChild(pid, timeout_seconds, status, result);
+  const bool ended = waitForChild(pid, timeout_seconds, status, result.cpu_milliseconds);
   result.milliseconds = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                               std::chrono::steady_clock::now() - start)
                                               .count());
