@@ -87,11 +87,21 @@ web() { "$root/scripts/web-test.sh"; }
 # The benchmarks and tools are not tests: the sanitizer build leaves them out, and the
 # headers compiled one by one, which the first build checked already. Its objects are
 # thrown away after the run, so it is built light: -Og compiles about three times faster
-# than -O2 with AddressSanitizer, and -g1 keeps the file and line of every frame a report
-# prints.
+# than -O2 with AddressSanitizer, the tests' own code is not optimised at all (-O0, a
+# third less again), and -g1 keeps the file and line of every frame a report prints.
+# It is built with clang, a second compiler beside the first build's GCC: its
+# UndefinedBehaviorSanitizer also checks every load of an enumeration, and it compiles
+# the instrumented code faster. A folder configured before with another compiler is
+# configured anew.
 sanitizer_build() {
-  "$root/scripts/build.sh" "$root/build-asan" -DZN_SANITIZE=ON -DZN_BUILD_BENCH=OFF \
-    -DZN_BUILD_TOOLS=OFF -DZN_HEADER_CHECK=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG"
+  local build="$root/build-asan"
+  if [ -e "$build/CMakeCache.txt" ] &&
+    ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$build/CMakeCache.txt"; then
+    rm -rf "$build"
+  fi
+  "$root/scripts/build.sh" "$build" -DCMAKE_CXX_COMPILER=clang++ -DZN_SANITIZE=ON \
+    -DZN_BUILD_BENCH=OFF -DZN_BUILD_TOOLS=OFF -DZN_HEADER_CHECK=OFF \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG" "-DZN_LIGHT_TEST_FLAGS=-O0 -g1 -DNDEBUG"
 }
 
 # Memory errors and undefined behaviour everywhere. Many tests leave their objects in

@@ -148,7 +148,9 @@ TEST(DisplayColor, CustomAndUnknownColoursLeaveOutputsAndGiveWhite) {
   LogManager::getInstance().setFlush(true);
   LogManager::getInstance().setLogLevel(5);
 
-  for (int value : {8, 9, -1}) {
+  // CUSTOM, and numbers in the enumeration's range that name no colour (a number outside
+  // that range is no Color at all).
+  for (int value : {8, 9, 15}) {
     unsigned char r = 1, g = 2, b = 3;
     colorToRGB(static_cast<Color>(value), r, g, b);
     EXPECT_EQ(1, r);
@@ -158,7 +160,7 @@ TEST(DisplayColor, CustomAndUnknownColoursLeaveOutputsAndGiveWhite) {
   }
   std::string log = readFile(log_path);
   EXPECT_NE(std::string::npos, log.find("colorToRGB(): Color 9 not supported."));
-  EXPECT_NE(std::string::npos, log.find("colorToRGB(): Color -1 not supported."));
+  EXPECT_NE(std::string::npos, log.find("colorToRGB(): Color 15 not supported."));
   EXPECT_EQ(std::string::npos, log.find("colorToRGB(): Color 8"));
   EXPECT_NE(std::string::npos, log.find("colorToSFML(): Color is CUSTOM."));
   EXPECT_NE(std::string::npos, log.find("colorToSFML(): Color 9 not supported."));
@@ -387,8 +389,8 @@ TEST(DisplayBatch, JoinedBackgroundsGiveTheSamePicture) {
       "",
       "window_horizontal_chars:100,window_vertical_chars:30,",
       "window_horizontal_chars:40,window_vertical_chars:20,font_scale:1.3,",
-      "window_horizontal_pixels:1000,window_vertical_pixels:700,window_horizontal_chars:120,"
-      "window_vertical_chars:35,font_scale:3,",
+      ("window_horizontal_pixels:1000,window_vertical_pixels:700,window_horizontal_chars:120,"
+       "window_vertical_chars:35,font_scale:3,"),
   };
   ASSERT_EQ(0, startDisplay(""));
   DisplayManager &display = DisplayManager::getInstance();

@@ -130,7 +130,7 @@ TEST_P(GlyphsInCells, NoGlyphDrawsIntoANeighbouringCell) {
 
 TEST_P(GlyphsInCells, TheKeptPictureShowsWhatDrawingInFullShows) {
   // Walkers between cells over a room of shades, with and without the frame cache.
-  auto frames = [this](bool cache) {
+  auto frames = [](bool cache) {
     DisplayManager &display = DisplayManager::getInstance();
     display.setFrameCache(cache);
     display.swapBuffers(); // start from a cleared window

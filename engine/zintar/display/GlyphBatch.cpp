@@ -15,7 +15,6 @@ namespace {
 const float FONT_WHITE_TEXEL = 1.0f;
 
 const std::size_t NONE = static_cast<std::size_t>(-1);
-const std::size_t QUAD = GlyphBatch::QUAD;
 
 // Transparent texels around each glyph's quad, as SFML lays text out.
 const float GLYPH_PADDING = 1.0f;
