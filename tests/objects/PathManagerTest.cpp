@@ -240,12 +240,16 @@ TEST_F(PathManagerRoom, BudgetBelowTheMinimumRunsForTheMinimum) {
   place(399, 398);
   PathFind blocked(p_listener, PathCell{0, 0}, PathCell{399, 399});
   pm.addPathFind(&blocked);
+  // The search's first expansion paints its grid of blocked cells, which on a loaded
+  // machine (or under a sanitizer) can take the whole budget: done before the clock runs.
+  pm.cycleExpansions(1);
+  const std::size_t closed_before = blocked.getClosedList().size();
   zn::Clock stopwatch;
   pm.cycle(1);
   const long elapsed = stopwatch.split();
   EXPECT_GE(elapsed, 3000); // min_cycle_time, not the 1 ms asked for
   EXPECT_TRUE(p_listener->statuses.empty());
-  EXPECT_GT(blocked.getClosedList().size(), 1u);
+  EXPECT_GT(blocked.getClosedList().size(), closed_before + 1) << "one expansion, then it stopped";
   // When the overrun is written, it names the budget actually used.
   const std::string log = logText();
   EXPECT_EQ(log.find("cycle time 1 exceeded"), std::string::npos);
