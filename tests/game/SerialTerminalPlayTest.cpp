@@ -136,8 +136,11 @@ TEST(SerialTerminalPlay, PlayWalkStrikePauseAndQuit) {
   EXPECT_NE(game.capture(), before_walk);
 
   // Space strikes: on the knight's middle row ("/#+") the sword stroke shows.
+  // On a loaded machine the knight may still be passing the door, which covers part of it.
   pause(300);
-  const int knight_row = rowHolding(game.capture(), "/#+");
+  int knight_row = -1;
+  zn_test::waitUntil([&] { return (knight_row = rowHolding(game.capture(), "/#+")) >= 0; }, 3000,
+                     50);
   ASSERT_GE(knight_row, 0) << game.capture();
   const auto stroke = [&] {
     const std::string row = screenRow(game.capture(), knight_row);
