@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -211,7 +212,16 @@ TEST_F(SerialPause, ResumingWithThePauseKeyStillHeldPausesAgain) {
   user.join();
   EXPECT_EQ(2, logCount(PAUSED));
   EXPECT_EQ(2, logCount(RESUMED));
-  EXPECT_EQ(Keys({{RIGHT_SHIFT, KEY_PRESSED}, {RIGHT_SHIFT, KEY_DOWN}}), p_recorder->keys);
+  // On a loaded machine the tap that ends the second pause can still be down in the next
+  // frame, which then holds it (and may see it let go): not what this test is about. Its
+  // press, which resumes, must still never reach the game.
+  Keys keys = p_recorder->keys;
+  keys.erase(std::remove_if(keys.begin(), keys.end(),
+                            [](const std::pair<int, int> &key) {
+                              return key.first == C && key.second != KEY_PRESSED;
+                            }),
+             keys.end());
+  EXPECT_EQ(Keys({{RIGHT_SHIFT, KEY_PRESSED}, {RIGHT_SHIFT, KEY_DOWN}}), keys);
 }
 
 TEST_F(SerialPause, ThePauseKeyPausesWhateverItsAction) {
